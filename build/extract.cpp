@@ -189,6 +189,21 @@ int32_t CMyExtract::ExtractNode(platform::File& package, CNode* node, ExtractPro
       NoteFailedFile(TargetFolder(*node, destination_) + entry->GetName());
       return EXTRACT_ERR_DATA;
     }
+    // A predefined folder anchors its subtree to a folder of the machine: it
+    // stands directly below the list's root and resolves to a rooted folder,
+    // or nothing below it is written and the list fails (a control-panel
+    // folder, an unknown id or the quick-launch stand-in resolve to nothing,
+    // and a path built on nothing is relative to the current folder).
+    if (entry->IsPredefined() && node->GetParent() != nullptr) {
+      if (node->GetParent()->GetParent() != nullptr) {
+        NoteFailedFile(TargetFolder(*node, destination_) + entry->GetFolderToken().GetToken());
+        return EXTRACT_ERR_DATA;
+      }
+      if (!entry->IsDestinationRoot() && !IsRootedPath(entry->GetDisplayName() + u"\\")) {
+        NoteFailedFile(entry->GetFolderToken().GetToken());
+        return EXTRACT_ERR_NO_DIR;
+      }
+    }
     const std::u16string folder = TargetFolder(*node, destination_);
     Trace(u"create directory2", folder);
     const int32_t result = ExtractEntry(package, entry, folder, progress, userData);
@@ -213,7 +228,15 @@ int32_t CMyExtract::ExtractChildren(platform::File& package, CNode* node, Extrac
 
 int32_t CMyExtract::ExtractEntry(platform::File& package, CZipFileIndexObject* entry, std::u16string folder,
                                  ExtractProgressProc progress, void* userData) {
-  if (entry == nullptr || entry->IsPredefined() || folder.empty()) return EXTRACT_OK;
+  if (entry == nullptr || entry->IsPredefined()) return EXTRACT_OK;
+  // An entry with no folder above it that names a place (directly below the
+  // list's root) has nowhere to go: not written, and not a success either.
+  // A destination root there stands for the destination, which exists.
+  if (folder.empty() && entry->IsFolder() && entry->IsDestinationRoot()) return EXTRACT_OK;
+  if (folder.empty()) {
+    NoteFailedFile(entry->GetName());
+    return EXTRACT_ERR_NO_DIR;
+  }
   if (folder.back() != u'\\') folder += u'\\';
   // Every write stays inside the folder the tree computes: the name is one
   // plain component, and the folder is a real place, not one relative to

@@ -86,12 +86,6 @@ void RemoveRunFolder(const std::u16string& folder) {
   if (!platform::RemoveFolder(self)) ::MoveFileExW(W(self), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
 }
 
-std::u16string SystemFolder() {
-  wchar_t buffer[MAX_PATH] = {};
-  ::GetSystemDirectoryW(buffer, MAX_PATH);
-  return reinterpret_cast<const char16_t*>(buffer);
-}
-
 std::u16string ProgramFilesInstallFolder() {
   wchar_t buffer[MAX_PATH] = {};
   ::SHGetSpecialFolderPathW(nullptr, buffer, CSIDL_PROGRAM_FILES, FALSE);
@@ -105,11 +99,18 @@ CGlimmoraInstallApp::CGlimmoraInstallApp()
 
 CGlimmoraInstallApp::~CGlimmoraInstallApp() { EndRun(); }
 
-void CGlimmoraInstallApp::EndRun() {
-  // Everything loaded from the run folder is let go before it is removed
-  // (the splash renderer lives in the system folder and stays loaded).
+void CGlimmoraInstallApp::EndSplash() {
+  // Releasing the rotator waits for its splash thread, which runs the
+  // renderer's code, to end.
   if (splash_rotator_) splash_rotator_->Release();
   splash_rotator_ = nullptr;
+  if (renderer_module_) ::FreeLibrary(renderer_module_);
+  renderer_module_ = nullptr;
+}
+
+void CGlimmoraInstallApp::EndRun() {
+  // Everything loaded from the run folder is let go before it is removed.
+  EndSplash();
   if (language_module_) {
     fw::SetResourceHandle(nullptr);
     ::FreeLibrary(language_module_);
@@ -148,22 +149,6 @@ bool CGlimmoraInstallApp::ExtractResourceToFile(UINT id, const wchar_t* type, co
   return file.IsOpen() && file.Write(bytes, size);
 }
 
-bool CGlimmoraInstallApp::ExtractResourceToSystem(UINT id, const wchar_t* type, const std::u16string& file_name) {
-  if (type == nullptr || file_name.empty()) return false;
-  DWORD size = 0;
-  const void* bytes = fw::LockResourceBytes(id, type, &size);
-  if (bytes == nullptr) return false;
-  const std::u16string target = SystemFolder() + u"\\" + file_name;
-  // These names are shared with other vendors' and the system's own
-  // libraries: a file of that name that is not ours is never replaced.
-  if (platform::FileExists(target) && !IsOurLibrary(target)) {
-    platform::DebugOutput(u"Not ours, left in place: " + target);
-    return false;
-  }
-  platform::File file = platform::File::Open(target, platform::OpenMode::kCreateTruncate);
-  return file.IsOpen() && file.Write(bytes, size);
-}
-
 void CGlimmoraInstallApp::WriteSkinImages() {
   for (const SkinImage& image : kSkinImages) ExtractResourceToFile(image.id, L"Png", image.file);
 }
@@ -190,13 +175,18 @@ void CGlimmoraInstallApp::LoadLanguageModule() {
 }
 
 bool CGlimmoraInstallApp::PrepareSplashRenderer() {
+  // The renderer and its companions carry names other software uses too, so
+  // they live only in the run's own folder, never in a system folder, and
+  // are loaded from there by full path: their own imports come from that
+  // folder and the system folder, nowhere else.
+  if (temp_folder_.empty()) return false;
   for (const RendererLibrary& library : kRendererLibraries) {
-    ExtractResourceToSystem(library.id, L"SFX_DLL1", library.file);
+    if (!ExtractResourceToFile(library.id, L"SFX_DLL1", library.file)) return false;
   }
-  const std::u16string path = SystemFolder() + u"\\3DImageRenderer.dll";
-  // A renderer of that name that is not ours is never loaded.
+  const std::u16string path = temp_folder_ + u"3DImageRenderer.dll";
   if (!IsOurLibrary(path)) return false;
-  renderer_module_ = ::LoadLibraryW(W(path));
+  renderer_module_ =
+      ::LoadLibraryExW(W(path), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (renderer_module_ == nullptr) return false;
   auto factory = reinterpret_cast<CreateWindow3DRotatorFunction>(
       reinterpret_cast<void*>(::GetProcAddress(renderer_module_, kCreateWindow3DRotatorExport)));

@@ -33,6 +33,9 @@ class CGlimmoraInstallApp : public fw::CWinApp {
 
   // The engine opened at start-up; the installation uses it.
   CMyExtract& GetEngine() { return engine_; }
+  // Ends the start-up splash (waiting for its thread) and unloads the
+  // renderer: it has nothing more to do once the installation begins.
+  void EndSplash();
   CInstallActions& GetActions() { return actions_; }
 
  private:
@@ -41,7 +44,6 @@ class CGlimmoraInstallApp : public fw::CWinApp {
   void SelectLanguageResources(bool write_files);
   // Ends a silent run that cannot install: the failure section, exit code 1,
   // no window.
-  bool ExtractResourceToSystem(UINT id, const wchar_t* type, const std::u16string& file_name);
   [[noreturn]] void RefuseSilently();
   // A message without owner, then the end of the process (code 0).
   [[noreturn]] void ShowMessageAndEnd(UINT text_id);
@@ -56,8 +58,8 @@ class CGlimmoraInstallApp : public fw::CWinApp {
 
   CInstallActions actions_;
   CMyExtract engine_;
-  HMODULE language_module_ = nullptr;  // kept for the life of the process
-  HMODULE renderer_module_ = nullptr;  // kept for the life of the process
+  HMODULE language_module_ = nullptr;  // loaded from the run folder until the run ends
+  HMODULE renderer_module_ = nullptr;  // loaded from the run folder until the run ends
   IWindow3DRotator* splash_rotator_ = nullptr;
   HANDLE single_instance_event_ = nullptr;  // open until the process ends
 };

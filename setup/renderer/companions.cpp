@@ -10,7 +10,9 @@ namespace {
 UniqueModule LoadOurs(const std::wstring& folder, const wchar_t* name) {
   const std::wstring path = folder + name;
   if (!IsOurLibrary(std::u16string(reinterpret_cast<const char16_t*>(path.c_str()), path.size()))) return {};
-  UniqueModule module(LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  // Its own imports come from its folder and the system folder only.
+  UniqueModule module(
+      LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32));
   return module;
 }
 

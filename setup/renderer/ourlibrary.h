@@ -1,10 +1,10 @@
 // Telling our own libraries from others of the same file name.
 //
-// The splash renderer and its companions go into the system folder under
-// names that other software uses too, so before the setup program replaces
-// such a file, and before the renderer loads a companion, the file's version
-// resource must say it is ours: CompanyName "Tavrin" and ProductName
-// "Tavrin Glimmora splash" in the same string table.
+// The splash renderer and its companions carry names that other software
+// uses too, so before the setup program loads the renderer, and before the
+// renderer loads a companion, the file's version resource must say it is
+// ours: CompanyName "Tavrin" and ProductName "Tavrin Glimmora splash" in the
+// same string table.
 #pragma once
 
 #include <string>

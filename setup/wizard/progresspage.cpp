@@ -91,6 +91,7 @@ void CGlimmoraInstallDlg::OnTimer(UINT_PTR id) {
   // The package was opened at start-up (a damaged one never gets this far);
   // the wizard settled the folder, with its trailing backslash.
   CGlimmoraInstallApp* app = GetSetupApp();
+  app->EndSplash();
   InstallationRequest request{app->GetEngine(), app->GetActions(), app->install_folder_, app->product_version_,
                              g_language_index};
   request.folders_made_before = app->folders_made_;

@@ -214,7 +214,55 @@ TEST_F(PackageRoundTrip, UnsafeNamesAndRelativeTargetsAreNeverWritten) {
   CNode* root = common->GetTree().GetRoot();
   root->AddChild(FolderEntry(u"plain"))->AddChild(std::make_shared<CZipFileIndexObject>(*exe));
   gui->SetName(u"gui");
-  EXPECT_EQ(engine.ExtractListTo(Dest(), u"Common", nullptr, nullptr), EXTRACT_ERR_DATA);
+  EXPECT_EQ(engine.ExtractListTo(Dest(), u"Common", nullptr, nullptr), EXTRACT_ERR_NO_DIR);
+  EXPECT_FALSE(platform::FileExists(u"plain\\Glimmora.exe"));
+}
+
+TEST_F(PackageRoundTrip, AnchorsThatNameNoFolderOfTheMachineFailTheirListAndWriteNothing) {
+  const auto anchored = [](const std::u16string& token, int32_t id) {
+    auto e = std::make_shared<CZipFileIndexObject>();
+    e->SetFolder(true);
+    e->SetPredefined(true);
+    e->SetFolderToken(CPreDefineFolder(token, id));
+    return e;
+  };
+  const struct {
+    const char* label;
+    std::shared_ptr<CZipFileIndexObject> anchor;  // null: the file sits directly below the root
+    bool below_product;                           // the anchor below the product folder, not the root
+    int32_t expected;
+  } cases[] = {
+      {"a virtual folder", anchored(u"[ControlPanelFolder]", 0x03), false, EXTRACT_ERR_NO_DIR},
+      {"the quick-launch stand-in", anchored(u"[QuickLuanchFolder]", 0x80C8), false, EXTRACT_ERR_NO_DIR},
+      {"an id the shell does not know", anchored(u"[Nowhere]", 0x7777), false, EXTRACT_ERR_NO_DIR},
+      {"an unset id", anchored(u"", -1), false, EXTRACT_ERR_NO_DIR},
+      {"no anchor at all", nullptr, false, EXTRACT_ERR_NO_DIR},
+      {"a real anchor below a folder", anchored(u"[SystemFolder]", 0x25), true, EXTRACT_ERR_DATA},
+  };
+  for (const auto& c : cases) {
+    auto project = MakeProject();
+    CMyExtract engine;
+    engine.SetPackagePath(Build(*project));
+    ASSERT_EQ(engine.OpenPackage(engine.GetPackagePath()), EXTRACT_OK);
+    CExtractFileList* common = engine.GetProject()->FindExtractList(u"Common");
+    CNode* root = common->GetTree().GetRoot();
+    CNode* product = root->GetChild(0)->GetChild(0);
+    auto stray = std::make_shared<CZipFileIndexObject>(*dynamic_cast<CZipFileIndexObject*>(product->GetChild(0)->GetData()));
+    stray->SetName(u"stray.exe");
+    CNode* parent = c.below_product ? product : root;
+    (c.anchor ? parent->AddChild(c.anchor) : parent)->AddChild(stray);
+    engine.SetDestDir(Dest());
+
+    EXPECT_EQ(engine.ExtractListTo(Dest(), u"Common", nullptr, nullptr), c.expected) << c.label;
+    EXPECT_FALSE(platform::FileExists(u"stray.exe")) << c.label;  // not relative to the current folder
+    EXPECT_FALSE(platform::FileExists(Dest() + u"stray.exe")) << c.label;
+    // The failure names the token, or the file that had no anchor.
+    const bool named = !c.anchor || !c.anchor->GetFolderToken().GetToken().empty();
+    EXPECT_EQ(engine.GetFirstFailedFile().empty(), !named) << c.label;
+    // The rest of the list is still written: the failure is the list's, the
+    // installation decides what to undo.
+    EXPECT_EQ(Extracted(u"Glimmora.exe"), files_[0].second) << c.label;
+  }
 }
 
 TEST_F(PackageRoundTrip, ZeroByteFilePackageHasTheMinimalLayout) {

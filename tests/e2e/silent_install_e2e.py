@@ -10,6 +10,7 @@ Usage: silent_install_e2e.py --root REPO --host OUT_HOST --win32 OUT_WIN32 [--on
 """
 import argparse
 import glob
+import hashlib
 import os
 import re
 import shutil
@@ -615,39 +616,63 @@ def run_folders(machine):
             for f in glob.glob(os.path.join(machine.drive_c("users"), pattern, "GlimmoraSetup-*"))]
 
 
+SPLASH_LIBRARIES = ("DevIL.dll", "ILU.dll", "ILUT.dll", "3DImageRenderer.dll", "d3dx9_35.dll")
+
+
+def system_folder_files(machine):
+    """Every file of both system folders with its bytes' digest."""
+    files = {}
+    for folder in ("system32", "syswow64"):
+        root = machine.drive_c("windows", folder)
+        for name in os.listdir(root):
+            path = os.path.join(root, name)
+            if os.path.isfile(path) and not os.path.islink(path):
+                with open(path, "rb") as f:
+                    files[folder + "/" + name.lower()] = hashlib.sha256(f.read()).hexdigest()
+    return files
+
+
 def scenario_splash_libraries(package):
-    """The wizard's start-up writes the splash renderer's libraries into the
-    32-bit system folder, except that a file of one of those names that is
-    not ours is left alone; its own run folder is gone when it ends. A silent
-    run prepares nothing visual at all."""
+    """The splash renderer and its companions carry names other software
+    uses, so they never go into a system folder: the wizard writes them into
+    its own run folder, loads them from there by full path and removes them
+    when it ends. A silent run prepares nothing visual at all."""
     name = "splash-silent"
     m = Machine(name)
-    system = m.drive_c("windows", "syswow64")
+    before = system_folder_files(m)
     r = m.run([package, "/S", r"-f2C:\r.txt"])
     m.settle()
     check(name, r.returncode == 0, f"exit code {r.returncode}")
-    for library in ("DevIL.dll", "ILU.dll", "ILUT.dll", "3DImageRenderer.dll"):  # Wine has a d3dx9_35.dll
-        check(name, not os.path.exists(os.path.join(system, library)), f"a silent run wrote {library}")
+    changed = sorted(k for k, v in system_folder_files(m).items() if before.get(k) != v)
+    check(name, not any(k.rsplit("/", 1)[1] in {l.lower() for l in SPLASH_LIBRARIES} for k in changed),
+          f"a silent run wrote splash libraries into a system folder: {changed}")
     check(name, not run_folders(m), f"a silent run left a folder: {run_folders(m)}")
     m.remove()
 
     name = "splash-libraries"
-    m = Machine(name)
+    m = Machine(name, env={"WINEDEBUG": "+loaddll"})
     system = m.drive_c("windows", "syswow64")
     foreign = open(os.path.join(system, "version.dll"), "rb").read()
     with open(os.path.join(system, "ILU.dll"), "wb") as f:
         f.write(foreign)
+    before = system_folder_files(m)
     with tempfile.TemporaryDirectory() as tmp:
         bare = os.path.join(tmp, "bare.exe")  # start-up runs, then stops at message 104
         shutil.copy(ARGS.exe, bare)
         m.warm_up()
         setup = m.run([bare], background=True)
         answer_message(m)
-        setup.wait(timeout=120)
+        _, trace = setup.communicate(timeout=120)
     m.settle()
-    check(name, open(os.path.join(system, "ILU.dll"), "rb").read() == foreign, "a foreign ILU.dll was overwritten")
-    for library in ("DevIL.dll", "ILUT.dll", "3DImageRenderer.dll", "d3dx9_35.dll"):
-        check(name, os.path.isfile(os.path.join(system, library)), f"{library} not written")
+    trace = trace.decode("utf-8", "replace")
+    check(name, system_folder_files(m) == before,
+          "the system folders changed: "
+          f"{sorted(k for k, v in system_folder_files(m).items() if before.get(k) != v)}")
+    loaded = [p.replace("\\\\", "\\") for p in re.findall(r'Loaded L"([^"]+)"', trace)]
+    for library in SPLASH_LIBRARIES:
+        sources = [p for p in loaded if p.lower().endswith("\\" + library.lower())]
+        check(name, sources and all(re.search(r"\\GlimmoraSetup-[0-9A-F]{8}\\", p) for p in sources),
+              f"{library} not loaded from the run folder: {sources}")
     check(name, not run_folders(m), f"the run's folder was left behind: {run_folders(m)}")
     m.remove()
 

@@ -60,6 +60,15 @@ def build_package(work):
     return out
 
 
+# The splash renderer is switched off for these long runs: here, the turning
+# logo in its layered window makes the emulated 32-bit Wine process die some
+# ten seconds later (qemu: uncaught SIGSEGV), after the splash is over and
+# its libraries are unloaded. The splash itself is tested in the win32 suite
+# (RendererSplash), and where its libraries go and are loaded from by the
+# "splash" scenario of silent_install_e2e.py.
+NO_SPLASH = {"WINEDLLOVERRIDES": "3dimagerenderer=d"}
+
+
 class Session:
     """The setup program running in the background of a machine."""
 
@@ -122,7 +131,7 @@ def result(machine):
 
 def scenario_new_installation(package):
     name = "wizard"
-    m = e2e.Machine(name)
+    m = e2e.Machine(name, env=NO_SPLASH)
     m.warm_up()
     s = Session(m, package)
     lines = s.drive("wait:120", "buttons", "text:1005",
@@ -203,7 +212,7 @@ def scenario_damaged_stream(package):
     """A package with a damaged stream: the wizard's finish page says the
     installation did not complete and names the file; the result is "-1"."""
     name = "wizard-damaged"
-    m = e2e.Machine(name)
+    m = e2e.Machine(name, env=NO_SPLASH)
     m.warm_up()
     s = Session(m, damaged_copy(package, os.path.dirname(package)))
     lines = s.drive("wait:120", "click:1", "sleep:1500", "click:5", "sleep:1500", "click:1",
@@ -228,17 +237,11 @@ def scenario_damaged_stream(package):
     m.remove()
 
 
-# What the wizard's start-up writes whatever happens next: the splash
-# renderer's libraries.
-SPLASH = ["windows/syswow64/devil.dll", "windows/syswow64/ilu.dll", "windows/syswow64/ilut.dll",
-          "windows/syswow64/3dimagerenderer.dll", "windows/syswow64/d3dx9_35.dll"]
-
-
 def scenario_cancel(package):
     """Cancel on the progress page, confirmed: the installation stops and is
     undone; the finish page says so; the machine is what it was."""
     name = "cancel"
-    m = e2e.Machine(name)
+    m = e2e.Machine(name, env=NO_SPLASH)
     m.warm_up()
     m.settle()
     before = e2e.machine_snapshot(m)
@@ -256,7 +259,7 @@ def scenario_cancel(package):
     s.finish()
     m.settle()
     CHECK(name, result(m) == b"[ResponseResult]\r\nResultCode = -1\r\n", f"result file {result(m)!r}")
-    changes = e2e.snapshot_changes(before, e2e.machine_snapshot(m), SPLASH)
+    changes = e2e.snapshot_changes(before, e2e.machine_snapshot(m))
     CHECK(name, not changes, f"the cancelled installation changed the machine: {changes[:10]}")
     m.remove()
 
@@ -277,7 +280,7 @@ def scenario_failed_repair(m, package):
           f"finish page: {lines}")
     s.finish()
     m.settle()
-    changes = e2e.snapshot_changes(before, e2e.machine_snapshot(m), SPLASH)
+    changes = e2e.snapshot_changes(before, e2e.machine_snapshot(m))
     CHECK(name, not changes, f"the failed repair changed the installation: {changes[:10]}")
 
 
@@ -321,7 +324,7 @@ def scenario_repair_and_remove(m, package):
 
 def scenario_decline(package):
     name = "decline"
-    m = e2e.Machine(name)
+    m = e2e.Machine(name, env=NO_SPLASH)
     m.warm_up()
     s = Session(m, package)
     lines = s.drive("wait:120", "click:1", "sleep:1500", "click:6", "gone:30")
@@ -337,7 +340,7 @@ def scenario_busy(package):
     """Close, Cancel and Alt+F4 while the files are written ask first; a No
     lets the installation go on to its end."""
     name = "busy"
-    m = e2e.Machine(name)
+    m = e2e.Machine(name, env=NO_SPLASH)
     m.warm_up()
     s = Session(m, package, hold_ms=1500)
     lines = s.drive("wait:120", "click:1", "sleep:1500", "click:5", "sleep:1500", "click:1",
@@ -357,7 +360,7 @@ def scenario_repair_unusable_folder(package):
     """A repair whose installed folder cannot be made ends with message 123
     instead of going back to a destination page it does not have."""
     name = "repair-folder"
-    m = e2e.Machine(name)
+    m = e2e.Machine(name, env=NO_SPLASH)
     m.warm_up()
     m.run(["reg", "add", r"HKLM\Software\Tavrin\Glimmora", "/v", "InstallDir", "/d", "Q:\\Missing\\",
            "/f", "/reg:32"])
