@@ -1,5 +1,6 @@
 #include "build/mybuild.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "install/projectloader.h"
@@ -61,7 +62,7 @@ int32_t CMyBuild::BuildEngine(platform::File& out) {
     if (log_) log_->WriteFormatInt(u"Error:can not open engine file with error is %d", static_cast<int32_t>(platform::LastError()));
     return BUILD_ERR_PROJECT;
   }
-  std::vector<uint8_t> block(kZipBlockBytes);
+  std::vector<uint8_t> block(1024 * 1024);  // the image goes out in a few large writes
   for (;;) {
     const int64_t n = image.Read(block.data(), block.size());
     if (n < 0) {
@@ -83,14 +84,40 @@ int32_t CMyBuild::BuildFiles(platform::File& out, ExtractProgressProc progress, 
     Log(u"Error:No specifal project");
     return BUILD_ERR_PROJECT;
   }
-  for (const auto& list : project_->GetExtractLists()) {
-    const int32_t result = BuildList(out, list.get(), progress, userData);
-    if (result != EXTRACT_OK) {
-      LogText(u"Error when build %s", list->GetName());
-      return result;
+  // Every file the walk below will pack starts compressing now, ahead of
+  // its turn; BuildEntry takes the results in the same order.
+  planned_.clear();
+  taken_ = 0;
+  if (zip_) {
+    for (const auto& list : project_->GetExtractLists()) {
+      if (list) CollectSources(list->GetTree().GetRoot(), planned_);
     }
   }
-  return EXTRACT_OK;
+  std::vector<std::u16string> sources;
+  for (const CZipFileIndexObject* entry : planned_) sources.push_back(entry->GetSourcePath());
+  pipeline_ = std::make_unique<PackPipeline>(std::move(sources), level_, workers_);
+
+  int32_t result = EXTRACT_OK;
+  for (const auto& list : project_->GetExtractLists()) {
+    result = BuildList(out, list.get(), progress, userData);
+    if (result != EXTRACT_OK) {
+      LogText(u"Error when build %s", list->GetName());
+      break;
+    }
+  }
+  pipeline_.reset();
+  planned_.clear();
+  return result;
+}
+
+void CMyBuild::CollectSources(CNode* node, std::vector<CZipFileIndexObject*>& entries) const {
+  // The same walk as BuildNode's: leaves that are not predefined folders,
+  // and of those the ones with a source (BuildEntry skips the others).
+  if (node == nullptr) return;
+  auto* entry = dynamic_cast<CZipFileIndexObject*>(node->GetData());
+  if (entry == nullptr) return;
+  if (!entry->IsPredefined() && !node->HasChildren() && !entry->GetSourcePath().empty()) entries.push_back(entry);
+  for (size_t i = 0; i < node->GetChildCount(); ++i) CollectSources(node->GetChild(i), entries);
 }
 
 int32_t CMyBuild::BuildList(platform::File& out, CExtractFileList* list, ExtractProgressProc progress,
@@ -126,75 +153,111 @@ int32_t CMyBuild::BuildEntry(platform::File& out, CZipFileIndexObject* entry, Ex
   const std::u16string source_path = entry->GetSourcePath();
   if (source_path.empty() || !zip_) return EXTRACT_OK;
   LogText(u"Build:%s", source_path);
-  platform::File source = platform::File::Open(source_path, platform::OpenMode::kReadShared);
-  if (!source.IsOpen()) {
-    const uint32_t error = platform::LastError();
-    if (platform::FolderExists(source_path)) return EXTRACT_OK;
-    LogText(u"ERROR:Can not build %s", source_path);
-    LogText(u"ERROR reason is %s", platform::ErrorText(error));
-    return BUILD_ERR_SOURCE;
+  // The file compressed ahead when it is the one expected next; otherwise
+  // (a walk of a derived builder, a single entry) here and now, cut into
+  // the same pieces.
+  if (pipeline_ && taken_ < planned_.size() && planned_[taken_] == entry) {
+    ++taken_;
+    return WritePacked(out, entry, source_path, pipeline_->Next(), pipeline_.get(), progress, userData);
   }
+  PackPipeline single({source_path}, level_, 1);
+  return WritePacked(out, entry, source_path, single.Next(), &single, progress, userData);
+}
+
+int32_t CMyBuild::WritePacked(platform::File& out, CZipFileIndexObject* entry, const std::u16string& source,
+                              PackedSource piece, PackPipeline* pieces, ExtractProgressProc progress,
+                              void* userData) {
+  if (piece.state == PackedSource::State::kFolder) return EXTRACT_OK;
+  if (piece.state != PackedSource::State::kPacked) return LogSourceFailure(source, piece);
   if (progress) {
     // The file's path stands in for the percentage at the start of a file.
-    progress(PROGRESS_FILE_BEGIN, reinterpret_cast<int32_t*>(const_cast<char16_t*>(source_path.c_str())), userData);
+    progress(PROGRESS_FILE_BEGIN, reinterpret_cast<int32_t*>(const_cast<char16_t*>(source.c_str())), userData);
   }
   const int64_t offset = out.Seek(0, platform::SeekOrigin::kCurrent);
-  const int64_t size = source.Size();
-  if (offset < 0 || offset > INT32_MAX || size < 0 || size > UINT32_MAX) {
-    LogText(u"ERROR:Can not build %s", source_path);
+  if (offset < 0 || offset > INT32_MAX) {
+    LogText(u"ERROR:Can not build %s", source);
     Log(u"ERROR reason is the package would pass 2 GB");
     return BUILD_ERR_SOURCE;
   }
   entry->SetOffset(static_cast<int32_t>(offset));
 
-  zip_->InitStream(1);
-  zip_->SetTotal(static_cast<uint32_t>(size));
-  int32_t z = Z_OK;
-  while (zip_->FillInputBlock(source) != 0) {
-    z = zip_->DeflateStep(Z_NO_FLUSH);
-    zip_->FlushOutputBlock(out);
-    if (z != Z_OK) break;
-    if (progress) {
-      int32_t percent = static_cast<int32_t>(zip_->GetPercent());
-      progress(PROGRESS_STEP, &percent, userData);
+  // One progress step per block of the source, as a streaming deflate
+  // reports them, the last at 100 %; the stream goes out in writes of a
+  // useful size between them.
+  constexpr size_t kWriteBytes = 256 * 1024;
+  const uint64_t size = piece.size;
+  uint64_t piece_start = 0;  // of the source
+  uint64_t next_step = std::min<uint64_t>(kZipBlockBytes, size);
+  uint64_t packed_size = 0;
+  for (;;) {
+    const std::vector<uint8_t>& bytes = piece.stream;
+    const uint64_t piece_end = piece_start + piece.piece_bytes;
+    size_t written = 0;
+    while (next_step > piece_start && next_step <= piece_end && size != 0) {
+      const size_t ready =
+          next_step == piece_end ? bytes.size()
+                                 : static_cast<size_t>(bytes.size() * (next_step - piece_start) / piece.piece_bytes);
+      if (ready - written >= kWriteBytes || ready == bytes.size()) {
+        if (!out.Write(bytes.data() + written, ready - written)) return LogWriteFailure();
+        written = ready;
+      }
+      if (progress) {
+        int32_t percent = static_cast<int32_t>(StreamPercent(static_cast<uint32_t>(next_step), static_cast<uint32_t>(size)));
+        progress(PROGRESS_STEP, &percent, userData);
+      }
+      if (next_step == size) break;
+      next_step = std::min<uint64_t>(next_step + kZipBlockBytes, size);
     }
+    if (written < bytes.size() && !out.Write(bytes.data() + written, bytes.size() - written)) return LogWriteFailure();
+    packed_size += bytes.size();
+    if (piece.last) break;
+    piece_start = piece_end;
+    piece = pieces ? pieces->Next() : PackedSource{};
+    if (piece.state != PackedSource::State::kPacked) return LogSourceFailure(source, piece);
   }
-  source.Close();
-  z = Z_OK;
-  while (z == Z_OK) {
-    z = zip_->DeflateStep(Z_FINISH);
-    zip_->FlushOutputBlock(out);
-  }
-  zip_->EndStream(1);
-  auto* my_zip = dynamic_cast<CMyZip*>(zip_.get());
-  if (z != Z_STREAM_END || (my_zip && my_zip->WriteFailed())) {
-    LogText(u"Error:Can not open file,Error is %s", LastErrorText());
-    return EXTRACT_ERR_CREATE;
-  }
-  entry->SetPackedSize(static_cast<int32_t>(zip_->GetTotalOut()));
+  entry->SetPackedSize(static_cast<int32_t>(packed_size));
   if (progress) progress(PROGRESS_FILE_END, nullptr, userData);
   return EXTRACT_OK;
 }
 
+int32_t CMyBuild::LogSourceFailure(const std::u16string& source, const PackedSource& piece) {
+  LogText(u"ERROR:Can not build %s", source);
+  if (piece.state == PackedSource::State::kTooLarge) {
+    Log(u"ERROR reason is the package would pass 2 GB");
+  } else {
+    LogText(u"ERROR reason is %s", platform::ErrorText(piece.error));
+  }
+  return BUILD_ERR_SOURCE;
+}
+
+int32_t CMyBuild::LogWriteFailure() {
+  LogText(u"Error:Can not open file,Error is %s", LastErrorText());
+  return EXTRACT_ERR_CREATE;
+}
+
 int32_t CMyBuild::BuildIndex(platform::File& out, ExtractProgressProc progress, void* userData) {
   if (project_ == nullptr) return BUILD_ERR_PROJECT;
-  const std::u16string temp_folder = platform::TempFolder();
-  const std::u16string temp_path = platform::TempFileName(temp_folder, u"Qiv");
-  if (temp_path.empty()) return BUILD_ERR_INDEX;
-  {
-    platform::File temp = platform::File::Open(temp_path, platform::OpenMode::kCreateTruncate);
-    if (!temp.IsOpen()) return BUILD_ERR_INDEX;
-    const std::vector<uint8_t> bytes = StoreProject(*project_);
-    if (!temp.Write(bytes.data(), bytes.size())) return BUILD_ERR_INDEX;
-  }
-  if (AddTableRow(temp_path, temp_folder) == 0) {
+  // Stored and compressed in memory; its row is named after its content,
+  // so the same project gives the same package.
+  const std::vector<uint8_t> bytes = StoreProject(*project_);
+  const std::u16string name = IndexEntryName(bytes);
+  if (AddRow(name, bytes.size(), RowSource{}) == 0) {
     if (log_) log_->WriteFormatInt(u"Error when build projectIndexFile add file error %D", static_cast<int32_t>(platform::LastError()));
     return BUILD_ERR_INDEX;
   }
+  LogText(u"Build:%s", name);
+  PackedSource packed;
+  packed.state = PackedSource::State::kPacked;
+  packed.size = packed.piece_bytes = bytes.size();
+  ZlibStreamEncoder encoder(level_);
+  if (!encoder.Encode(bytes.data(), bytes.size(), packed.stream)) {
+    packed.state = PackedSource::State::kUnreadable;
+    packed.error = platform::kErrorNotEnoughMemory;
+  }
   CZipFileIndexObject index_entry;
-  index_entry.SetSourcePath(temp_path);
-  index_entry.SetName(FileName(temp_path));
-  const int32_t result = BuildEntry(out, &index_entry, progress, userData);
+  index_entry.SetSourcePath(name);
+  index_entry.SetName(name);
+  const int32_t result = WritePacked(out, &index_entry, name, std::move(packed), nullptr, progress, userData);
   if (result != EXTRACT_OK) return result;
   PackageTableEntry& row = table_.rows[table_.count - 1];
   row.offset = static_cast<uint32_t>(index_entry.GetOffset());
@@ -204,23 +267,28 @@ int32_t CMyBuild::BuildIndex(platform::File& out, ExtractProgressProc progress, 
 }
 
 int32_t CMyBuild::AddTableRow(const std::u16string& fullPath, const std::u16string& baseFolder) {
-  if (table_.count >= kPackageTableRows) return 0;
   platform::File file = platform::File::Open(fullPath, platform::OpenMode::kReadShared);
   if (!file.IsOpen()) return 0;
   const int64_t size = file.Size();
-  if (size < 0 || size > UINT32_MAX) return 0;
+  if (size < 0) return 0;
+  RowSource source;
+  source.sourcePath = fullPath;
+  const std::u16string name = FileName(fullPath);
+  std::u16string base = baseFolder;
+  if (!base.empty() && base.back() != u'\\') base += u'\\';
+  source.relativeFolder = fullPath.substr(0, fullPath.size() - name.size());
+  if (source.relativeFolder.compare(0, base.size(), base) == 0) source.relativeFolder.erase(0, base.size());
+  return AddRow(name, static_cast<uint64_t>(size), source);
+}
+
+int32_t CMyBuild::AddRow(const std::u16string& name, uint64_t size, const RowSource& source) {
+  if (table_.count >= kPackageTableRows || size > UINT32_MAX) return 0;
   PackageTableEntry& row = table_.rows[table_.count];
-  RowSource& source = sources_[table_.count];
   row.unpackedSize = static_cast<uint32_t>(size);
   row.offset = 0;
   row.packedSize = 0;
-  row.name = FileName(fullPath);
-  source.sourcePath = fullPath;
-  std::u16string base = baseFolder;
-  if (!base.empty() && base.back() != u'\\') base += u'\\';
-  std::u16string folder = fullPath.substr(0, fullPath.size() - row.name.size());
-  if (folder.compare(0, base.size(), base) == 0) folder.erase(0, base.size());
-  source.relativeFolder = folder;
+  row.name = name;
+  sources_[table_.count] = source;
   ++table_.count;
   return 1;
 }

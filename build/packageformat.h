@@ -57,6 +57,14 @@ int32_t ReadPackageTrailer(platform::File& file, PackageTable* table, uint32_t* 
 // The trailer bytes for `table`, as the builder appends them.
 std::vector<uint8_t> EncodePackageTrailer(const PackageTable& table);
 
+// The name of the index's table row, derived from the index's bytes:
+// "Qiv", one to four hexadecimal digits and ".tmp", the shape of the
+// temporary file name the format has always carried there (older setup
+// programs inflate the index into a temporary file of that name). The same
+// index always gets the same name, so a package can be built again to the
+// byte.
+std::u16string IndexEntryName(const std::vector<uint8_t>& index);
+
 // The longest file or folder name Windows creates, in UTF-16 units.
 constexpr size_t kMaxFileNameUnits = 255;
 

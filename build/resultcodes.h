@@ -13,7 +13,7 @@ enum : int32_t {
   EXTRACT_ERR_CREATE = 1005,     // a temporary or output file cannot be created
   BUILD_ERR_SOURCE = 1006,       // a source path is neither a readable file nor a folder
   BUILD_ERR_PROJECT = 1008,      // no project, no product record, no readable engine image
-  BUILD_ERR_INDEX = 1009,        // the temporary index file cannot be made or listed
+  BUILD_ERR_INDEX = 1009,        // the index cannot be given its table row
   EXTRACT_ERR_NOT_FOUND = 1010,  // no extract list of that name
   EXTRACT_ERR_NO_DIR = 1011,     // the target folder is empty, or a predefined folder resolves to no folder
   EXTRACT_ERR_STOPPED = 1012,    // stopped on request before the next file (a cancelled installation)

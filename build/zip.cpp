@@ -13,7 +13,7 @@ uint32_t StreamPercent(uint32_t consumed, uint32_t total) {
   return consumed / (total / 100);
 }
 
-CMyZip::CMyZip() : input_(new uint8_t[kZipBlockBytes]()), output_(new uint8_t[kZipBlockBytes]()) {}
+CMyZip::CMyZip() : input_(new uint8_t[kZipBlockBytes]()), output_(new uint8_t[kZipOutputBytes]()) {}
 
 CMyZip::~CMyZip() { ReleaseStream(); }
 
@@ -34,11 +34,11 @@ uint32_t CMyZip::FillInput(platform::File& file) {
 }
 
 uint32_t CMyZip::FlushOutput(platform::File& file) {
-  const uint32_t produced = kZipBlockBytes - stream_.avail_out;
+  const uint32_t produced = kZipOutputBytes - stream_.avail_out;
   if (produced != 0) {
     if (!file.Write(output_.get(), produced)) write_failed_ = true;
     stream_.next_out = output_.get();
-    stream_.avail_out = kZipBlockBytes;
+    stream_.avail_out = kZipOutputBytes;
     if (write_failed_) return 0;
   }
   return produced;
@@ -49,7 +49,7 @@ int32_t CMyZip::InitStream(int32_t deflate) {
   // The counters restart with every stream; pending input is dropped.
   stream_ = z_stream{};
   stream_.next_out = output_.get();
-  stream_.avail_out = kZipBlockBytes;
+  stream_.avail_out = kZipOutputBytes;
   write_failed_ = false;
   if (deflate != 0) {
     if (deflateInit_(&stream_, 6, kZlibVersionText, static_cast<int>(sizeof(z_stream))) == Z_OK) mode_ = Mode::kDeflate;

@@ -1,6 +1,7 @@
 // The compression wrapper: one zlib stream at a time, moved between files and
-// zlib through two reused 40960-byte buffers, with the stream's input count
-// as a percentage for progress reports.
+// zlib through two reused buffers (40960 bytes read at a time, up to 256 KB
+// written at a time), with the stream's input count as a percentage for
+// progress reports.
 #pragma once
 
 #include <zlib.h>
@@ -10,7 +11,14 @@
 
 #include "platform/file.h"
 
+// Input is read in blocks of this size; the last block of a stream usually
+// reaches into the next one, so it stays small.
 constexpr uint32_t kZipBlockBytes = 40960;
+// Output goes out in writes of up to this size: an input block inflates to
+// several times its size, and a few large writes cost less than many small
+// ones, most of all on Windows, where every write is a system call that a
+// file system filter may look at.
+constexpr uint32_t kZipOutputBytes = 256 * 1024;
 
 class CAbstractZip {
  public:

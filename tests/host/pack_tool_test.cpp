@@ -436,6 +436,44 @@ TEST_F(PackToolTest, DamagedOrMissingPackagesAreReportedNotCrashedOn) {
   }
 }
 
+// Authors publish the digest a build prints: the same project gives the
+// same package, and so the same digest, whatever the number of threads and
+// wherever the project and the package lie.
+TEST_F(PackToolTest, BuildIsReproducibleAndPrintsItsDigest) {
+  const auto digest_of = [&](const fs::path& project, const fs::path& package, const std::vector<std::string>& options) {
+    std::vector<std::string> args = {"build", (project / "glimmora.json").string(), "-o", package.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolRun run = Pack(args);
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string prefix = "SHA-256 ";
+    for (const std::string& line : Lines(run.out)) {
+      if (line.rfind(prefix, 0) != 0) continue;
+      const std::string digest = line.substr(prefix.size(), 64);
+      EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos) << line;
+      EXPECT_EQ(line.substr(prefix.size() + 64), "  " + package.string());
+      return digest;
+    }
+    ADD_FAILURE() << "no digest in " << run.out;
+    return std::string();
+  };
+  // The same project in two checkouts, built into two folders.
+  const fs::path here = dir_ / "a" / "pack", there = dir_ / "b" / "deeper" / "pack";
+  for (const fs::path& copy : {here, there}) {
+    fs::create_directories(copy.parent_path());
+    fs::copy(kFixture, copy, fs::copy_options::recursive);
+  }
+  fs::create_directories(dir_ / "out1");
+  fs::create_directories(dir_ / "out2");
+  const fs::path first = dir_ / "out1" / "GlimmoraSetup.exe", second = dir_ / "out2" / "GlimmoraSetup.exe";
+
+  const std::string one_thread = digest_of(here, first, {"-j", "1"});
+  EXPECT_EQ(digest_of(there, second, {"-j3"}), one_thread);
+  EXPECT_EQ(ReadText(first), ReadText(second));
+  EXPECT_EQ(digest_of(here, first, {"--best", "--jobs=2"}), digest_of(here, second, {"--level", "12"}));
+  EXPECT_NE(digest_of(here, first, {"--level", "1"}), one_thread);
+  EXPECT_EQ(Pack({"verify", first.string()}).code, 0);
+}
+
 TEST_F(PackToolTest, CommandLineMistakesGiveUsage) {
   const struct {
     std::vector<std::string> args;
@@ -450,6 +488,13 @@ TEST_F(PackToolTest, CommandLineMistakesGiveUsage) {
       {{"list", "a.exe", "b.exe"}, "list: one PKG only"},
       {{"verify", "a.exe", "--dest", "x"}, "verify: unknown option --dest"},
       {{"extract", "a.exe", "--list", "Common"}, "extract: missing --dest"},
+      {{"build", "p.json", "-o", "x", "--level", "13"}, "build: --level takes a number from 1 to 12, not \"13\""},
+      {{"build", "p.json", "-o", "x", "--level", "-1"}, "build: --level takes a number from 1 to 12"},
+      {{"build", "p.json", "-o", "x", "--level=6x"}, "build: --level takes a number from 1 to 12"},
+      {{"build", "p.json", "-o", "x", "--best", "--level", "3"}, "build: --best and --level exclude each other"},
+      {{"build", "p.json", "-o", "x", "-j", "0"}, "build: -j takes a number of threads from 1 to 256"},
+      {{"build", "p.json", "-o", "x", "-jmany"}, "build: -j takes a number of threads"},
+      {{"list", "a.exe", "--best"}, "list: unknown option --best"},
   };
   for (const auto& c : cases) {
     const ToolRun run = Pack(c.args);

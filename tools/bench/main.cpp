@@ -1,8 +1,14 @@
 // glimmora_bench: how fast the package layer builds and extracts a payload
-// of about 100 MB compared with bare zlib loops over the same bytes, and
-// whether the extraction engine's peak memory stays flat as the payload
-// grows. A benchmark, not a test: it reports and exits 0 whether or not the
-// targets are met; only a failure to build or extract is an error.
+// of about 100 MB compared with bare zlib loops over the same bytes, how
+// small the package is at the default level and at the best, and whether
+// the peak memory of extraction stays flat and that of the builder bounded
+// as the payload grows. A benchmark, not a test: it reports and exits 0
+// whether or not the targets are met; only a failure to build or extract is
+// an error.
+//
+// The builder runs as `glimmora-pack build` does: the default level on one
+// thread per processor. Its yardstick is the single-threaded zlib level-6
+// loop that the builder used to be, so the build ratio is a speed-up.
 //
 //   glimmora_bench [--dir FOLDER] [--size MB] [--small MB] [--runs N]
 //                  [--extract-runs N] [--keep]
@@ -56,8 +62,10 @@ using bench::Payload;
 namespace {
 
 constexpr double kMB = 1024.0 * 1024.0;
-constexpr double kRatioTarget = 0.95;
+constexpr double kExtractRatioTarget = 0.97;
 constexpr double kRssGrowthTargetMB = 2.0;
+// The builder's bound: this much beside the largest file it packs.
+constexpr double kBuildPeakTargetMB = 64.0;
 constexpr uint64_t kEngineImageBytes = 1024 * 1024;
 const char16_t kBase[] = u"C:\\bench\\";
 const char kScratchMarker[] = "glimmora-bench.scratch";
@@ -169,7 +177,7 @@ int32_t EngineExtract(const std::u16string& package, const std::u16string& dest,
   return r;
 }
 
-// The child side of the memory measurement: nothing but load and extract,
+// The children of the memory measurement: nothing but the work measured,
 // then the peak resident set on stdout.
 int ExtractChild(const std::string& root, const std::string& package, const std::string& dest) {
   platform::SetPosixRoot(root);
@@ -183,13 +191,17 @@ int ExtractChild(const std::string& root, const std::string& package, const std:
   return 0;
 }
 
+// Builds the package of the payload planned for `size_mb` (whose files the
+// parent wrote) at the default settings.
+int BuildChild(const std::string& root, const std::string& size_mb, const std::string& package);
+
 struct ChildPeak {
-  long vmhwm_kb = -1;   // read by the child itself: the extraction alone
+  long vmhwm_kb = -1;   // read by the child itself: the work alone
   long maxrss_kb = -1;  // the kernel's account at exit (includes the pre-exec fork copy)
   uint64_t files = 0;
 };
 
-ChildPeak RunExtractChild(const std::string& root, const std::u16string& package, const std::u16string& dest) {
+ChildPeak RunChild(const std::vector<std::string>& args) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) Fail("pipe failed");
   std::fflush(nullptr);
@@ -199,9 +211,10 @@ ChildPeak RunExtractChild(const std::string& root, const std::u16string& package
     ::dup2(pipe_fds[1], STDOUT_FILENO);
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
-    const std::string p = Utf8(package), d = Utf8(dest);
-    const char* argv[] = {"glimmora_bench", "--extract-child", root.c_str(), p.c_str(), d.c_str(), nullptr};
-    ::execv("/proc/self/exe", const_cast<char* const*>(argv));
+    std::vector<const char*> argv{"glimmora_bench"};
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", const_cast<char* const*>(argv.data()));
     std::_Exit(127);
   }
   ::close(pipe_fds[1]);
@@ -216,15 +229,19 @@ ChildPeak RunExtractChild(const std::string& root, const std::u16string& package
   int status = 0;
   struct rusage usage {};
   if (::wait4(pid, &status, 0, &usage) != pid) Fail("wait4 failed");
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the extraction child failed for " + Utf8(package));
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("the child " + args[0] + " failed for " + args[2]);
   ChildPeak peak;
   peak.maxrss_kb = usage.ru_maxrss;
   unsigned long long files = 0;
   if (std::sscanf(out.c_str(), "vmhwm_kb=%ld files=%llu", &peak.vmhwm_kb, &files) != 2) {
-    Fail("unexpected output from the extraction child: " + out);
+    Fail("unexpected output from the child: " + out);
   }
   peak.files = files;
   return peak;
+}
+
+ChildPeak RunExtractChild(const std::string& root, const std::u16string& package, const std::u16string& dest) {
+  return RunChild({"--extract-child", root, Utf8(package), Utf8(dest)});
 }
 
 bool SameContents(const std::string& a, const std::string& b) {
@@ -316,10 +333,27 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
+int BuildChild(const std::string& root, const std::string& size_mb, const std::string& package) {
+  platform::SetPosixRoot(root);
+  const std::u16string base = kBase;
+  Payload payload{base + u"payload\\", bench::PlanPayload(static_cast<uint64_t>(std::atof(size_mb.c_str()) * kMB))};
+  auto project = bench::MakeProject(payload, base + u"engine.exe", base + u"build-child.log");
+  CMyBuild builder;
+  builder.SetProject(project.get());
+  const int32_t r = builder.BuildPackage(platform::FromUtf8(package), nullptr, nullptr);
+  if (r != EXTRACT_OK) {
+    std::fprintf(stderr, "glimmora_bench (child): BuildPackage returned %d\n", r);
+    return 1;
+  }
+  std::printf("vmhwm_kb=%ld files=%zu\n", VmHwmKb(), payload.files.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::strcmp(argv[1], "--extract-child") == 0) return ExtractChild(argv[2], argv[3], argv[4]);
+  if (argc == 5 && std::strcmp(argv[1], "--build-child") == 0) return BuildChild(argv[2], argv[3], argv[4]);
   const Options opt = ParseOptions(argc, argv);
 
 #if !defined(__OPTIMIZE__) || defined(__SANITIZE_ADDRESS__)
@@ -357,7 +391,8 @@ int main(int argc, char** argv) {
   for (const auto& sub : bench::PayloadSubfolders()) platform::CreateFolder(payload.folder + sub);
 
   // 1. The payload, the engine image and the projects.
-  std::printf("glimmora_bench: zlib %s, scratch %s (1 MB = 2^20 bytes)\n", zlibVersion(), scratch.c_str());
+  std::printf("glimmora_bench: zlib %s, builder %s at level %d on %u threads, scratch %s (1 MB = 2^20 bytes)\n",
+              zlibVersion(), ZlibStreamEncoder::Library(), kDefaultPackLevel, DefaultPackWorkers(), scratch.c_str());
   double t = Now();
   payload.files = bench::PlanPayload(static_cast<uint64_t>(opt.size_mb * kMB));
   std::string error;
@@ -402,8 +437,21 @@ int main(int argc, char** argv) {
   if (bare_in != payload.TotalBytes()) Fail("bare deflate read a different number of bytes than the payload holds");
   const double package_mb = static_cast<double>(HostFileSize(Host(package))) / kMB;
   const Sample build_best = Best(build_s), deflate_best = Best(deflate_s);
-  std::printf("build:   package %.1f MB (bare streams %.1f MB); builder runs %s, bare deflate runs %s\n", package_mb,
-              static_cast<double>(bare_out) / kMB, RunsText(build_s).c_str(), RunsText(deflate_s).c_str());
+  std::printf("build:   package %.2f MB (bare zlib-6 streams %.2f MB); builder runs %s, bare deflate runs %s\n",
+              package_mb, static_cast<double>(bare_out) / kMB, RunsText(build_s).c_str(), RunsText(deflate_s).c_str());
+
+  // The smallest package (--best), once, into a file of its own.
+  const std::u16string best_package = base + u"setup-best.exe";
+  const Sample best_build = Measure([&] {
+    CMyBuild builder;
+    builder.SetProject(project.get());
+    builder.SetLevel(kMaxPackLevel);
+    const int32_t r = builder.BuildPackage(best_package, nullptr, nullptr);
+    if (r != EXTRACT_OK) Fail("BuildPackage (best) returned " + std::to_string(r));
+  });
+  const double best_mb = static_cast<double>(HostFileSize(Host(best_package))) / kMB;
+  RemoveHost(Host(best_package));
+  std::printf("         --best: package %.2f MB in %.2f s\n", best_mb, best_build.wall);
 
   // 3. Engine against a bare inflate loop over the same streams.
   std::vector<std::string> bare_folders{Host(bare_dest.substr(0, bare_dest.size() - 1))};
@@ -468,12 +516,21 @@ int main(int argc, char** argv) {
   std::printf("memory:  children's ru_maxrss %.1f MB and %.1f MB (this counts the fork's copy of the parent before "
               "exec; VmHWM below is the extraction alone)\n",
               peak_small.maxrss_kb / 1024.0, peak_big.maxrss_kb / 1024.0);
+  char small_size[32], big_size[32];
+  std::snprintf(small_size, sizeof small_size, "%g", opt.small_mb);
+  std::snprintf(big_size, sizeof big_size, "%g", opt.size_mb);
+  const ChildPeak build_small = RunChild({"--build-child", root, small_size, Utf8(base + u"setup-mem-small.exe")});
+  const ChildPeak build_big = RunChild({"--build-child", root, big_size, Utf8(base + u"setup-mem-big.exe")});
+  uint64_t largest = 0;
+  for (const auto& f : payload.files) largest = std::max(largest, f.size);
+  const double build_peak_target = kBuildPeakTargetMB + static_cast<double>(largest) / kMB;
 
   // 5. The table. Rates are of the payload's bytes: input for building,
   // output for extracting.
   const double build_rate = payload_mb / build_best.wall, deflate_rate = payload_mb / deflate_best.wall;
   const double engine_rate = payload_mb / engine_best.wall, inflate_rate = payload_mb / inflate_best.wall;
   const double build_ratio = build_rate / deflate_rate, engine_ratio = engine_rate / inflate_rate;
+  const double build_rss_small = build_small.vmhwm_kb / 1024.0, build_rss_big = build_big.vmhwm_kb / 1024.0;
   const double rss_small = peak_small.vmhwm_kb / 1024.0, rss_big = peak_big.vmhwm_kb / 1024.0;
   const double growth = rss_big - rss_small;
   char small_label[48], big_label[48];
@@ -482,18 +539,27 @@ int main(int argc, char** argv) {
 
   std::printf("\n%-38s %15s %15s %7s %8s\n", "throughput (best run)", "package layer", "bare zlib", "ratio",
               "target");
-  std::printf("%-38s %10.1f MB/s %10.1f MB/s %7.3f %8s  %s\n", "build    CMyBuild, MB/s of input", build_rate,
-              deflate_rate, build_ratio, ">= 0.95", Verdict(build_ratio >= kRatioTarget));
+  std::printf("%-38s %10.1f MB/s %10.1f MB/s %7.3f   (speed-up over the zlib-6 loop)\n",
+              "build    CMyBuild, MB/s of input", build_rate, deflate_rate, build_ratio);
   std::printf("%-38s %13.3f s %13.3f s %7.3f   paired-run median %.3f\n", "         processor time of best runs",
               build_best.cpu, deflate_best.cpu, deflate_best.cpu / build_best.cpu, PairedMedian(build_s, deflate_s));
   std::printf("%-38s %10.1f MB/s %10.1f MB/s %7.3f %8s  %s\n", "extract  CMyExtract, MB/s of output", engine_rate,
-              inflate_rate, engine_ratio, ">= 0.95", Verdict(engine_ratio >= kRatioTarget));
+              inflate_rate, engine_ratio, ">= 0.97", Verdict(engine_ratio >= kExtractRatioTarget));
   std::printf("%-38s %13.3f s %13.3f s %7.3f   paired-run median %.3f\n", "         processor time of best runs",
               engine_best.cpu, inflate_best.cpu, inflate_best.cpu / engine_best.cpu, PairedMedian(engine_s, inflate_s));
   std::printf("\n%-38s %15s %15s %7s %8s\n", "extraction peak RSS (VmHWM)", small_label, big_label, "growth",
               "target");
   std::printf("%-38s %12.1f MB %12.1f MB %+7.1f %8s  %s\n", "", rss_small, rss_big, growth, "<= 2 MB",
               Verdict(std::fabs(growth) <= kRssGrowthTargetMB));
+  std::printf("%-38s %12.1f MB %12.1f MB %+7.1f %8s  %s\n", "builder peak RSS (VmHWM)", build_rss_small, build_rss_big,
+              build_rss_big - build_rss_small, "", "");
+  std::printf("%-38s %15s %12.1f MB %7s %8s  %s\n", "         bound: 64 MB + largest file", "", build_peak_target, "",
+              "<=", Verdict(build_rss_big <= build_peak_target && build_rss_small <= build_peak_target));
+  const double bare_mb = static_cast<double>(bare_out) / kMB;
+  std::printf("\n%-38s %15s %15s %7s\n", "package size", "package", "zlib-6 streams", "ratio");
+  std::printf("%-38s %12.2f MB %12.2f MB %7.3f\n", "         default level (image 1 MB)", package_mb, bare_mb,
+              package_mb / bare_mb);
+  std::printf("%-38s %12.2f MB %12.2f MB %7.3f\n", "         --best", best_mb, bare_mb, best_mb / bare_mb);
 
   if (!opt.keep) RemoveHost(scratch);
   return 0;

@@ -8,6 +8,9 @@
 
 #include "build/mybuild.h"
 #include "packconsole.h"
+#include "packinit.h"
+#include "packdigest.h"
+#include "packportable.h"
 #include "packinspect.h"
 #include "packproject.h"
 #include "packroot.h"
@@ -132,10 +135,33 @@ class BuildProgress {
 };
 
 const char kUsage[] =
-    "usage: glimmora-pack build PROJECT.json -o OUT [--engine IMAGE]\n"
-    "       glimmora-pack list PKG [--dest FOLDER]\n"
-    "       glimmora-pack verify PKG\n"
+    "usage: glimmora-pack build PROJECT.json -o OUT [--engine IMAGE] [--level N | --best] [-j N]\n"
+    "       glimmora-pack init FOLDER --name NAME [--version V] [--company C] [-o PROJECT.json]\n"
+    "       glimmora-pack list PKG [--dest FOLDER] [--json]\n"
+    "       glimmora-pack verify PKG [--json]\n"
     "       glimmora-pack extract PKG --list NAME --dest DIR [--install-folder X:\\FOLDER]\n";
+
+std::string Help() {
+  return std::string(kUsage) +
+         "\n"
+         "build options:\n"
+         "  --level N   deflate level of every stream, 1 (fastest) to 12 (smallest); default " +
+         std::to_string(kDefaultPackLevel) +
+         ".\n"
+         "              Every level writes zlib streams that every setup program reads.\n"
+         "  --best      the smallest package: level " +
+         std::to_string(kMaxPackLevel) +
+         ", about ten times slower than the default.\n"
+         "  -j N        compress on N threads; default one per processor (" +
+         std::to_string(DefaultPackWorkers()) +
+         " here).\n"
+         "              The package is the same bytes for any N.\n"
+         "Streams are deflated with " +
+         ZlibStreamEncoder::Library() +
+         "; the Windows build of the builder's library\n"
+         "(not this program) deflates with zlib, whose levels stop at 9, on one thread.\n"
+         "The same project and sources give the same package; build prints its SHA-256.\n";
+}
 
 struct CommandLine {
   std::string command;
@@ -143,12 +169,16 @@ struct CommandLine {
   std::map<std::string, std::string> options;
 };
 
+// Options that stand alone, without a value.
+const std::set<std::string> kFlags = {"--best", "--json"};
+
 // Why the command line cannot be understood; empty when it can.
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
   static const std::map<std::string, std::set<std::string>> kOptions = {
-      {"build", {"-o", "--output", "--engine"}},
-      {"list", {"--dest"}},
-      {"verify", {}},
+      {"build", {"-o", "--output", "--engine", "--level", "--best", "-j", "--jobs"}},
+      {"init", {"--name", "--version", "--company", "-o", "--output"}},
+      {"list", {"--dest", "--json"}},
+      {"verify", {"--json"}},
       {"extract", {"--list", "--dest", "--install-folder"}},
   };
   line.command = args[0];
@@ -163,7 +193,15 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     std::string name = arg;
     std::string value;
     const size_t equals = arg.find('=');
-    if (equals != std::string::npos && arg.rfind("--", 0) == 0) {
+    if (kFlags.count(arg) != 0) {
+      if (known->second.count(arg) == 0) return line.command + ": unknown option " + arg;
+      if (!line.options.emplace(name, "").second) return line.command + ": " + name + " given twice";
+      continue;
+    }
+    if (arg.rfind("-j", 0) == 0 && arg.size() > 2 && arg[2] != '-') {
+      name = "-j";  // -jN, as make takes it
+      value = arg.substr(2);
+    } else if (equals != std::string::npos && arg.rfind("--", 0) == 0) {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
@@ -173,10 +211,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     }
     if (known->second.count(name) == 0) return line.command + ": unknown option " + name;
     if (name == "--output") name = "-o";
+    if (name == "--jobs") name = "-j";
     if (value.empty()) return line.command + ": " + name + " needs a value";
     if (!line.options.emplace(name, value).second) return line.command + ": " + name + " given twice";
   }
-  const char* what = line.command == "build" ? "PROJECT.json" : "PKG";
+  const char* what = line.command == "build" ? "PROJECT.json" : line.command == "init" ? "FOLDER" : "PKG";
   if (line.positional.empty()) return line.command + ": missing " + what;
   if (line.positional.size() > 1) return line.command + ": one " + what + " only, not \"" + line.positional[1] + "\"";
   return {};
@@ -187,11 +226,40 @@ std::string Option(const CommandLine& line, const std::string& name) {
   return it == line.options.end() ? std::string() : it->second;
 }
 
+// A whole decimal number from `low` to `high`, or nothing.
+bool ParseNumber(const std::string& text, long low, long high, long& value) {
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stol(text);
+  return value >= low && value <= high;
+}
+
+// The build options of the command line; why they cannot be used, or empty.
+std::string ParseBuildOptions(const CommandLine& line, BuildOptions& options) {
+  const bool best = line.options.count("--best") != 0;
+  const std::string level = Option(line, "--level");
+  if (best && !level.empty()) return "build: --best and --level exclude each other";
+  long value = 0;
+  if (!level.empty()) {
+    if (!ParseNumber(level, kMinPackLevel, kMaxPackLevel, value)) {
+      return "build: --level takes a number from " + std::to_string(kMinPackLevel) + " to " +
+             std::to_string(kMaxPackLevel) + ", not \"" + level + "\"";
+    }
+    options.level = static_cast<int>(value);
+  }
+  if (best) options.level = kMaxPackLevel;
+  const std::string jobs = Option(line, "-j");
+  if (!jobs.empty()) {
+    if (!ParseNumber(jobs, 1, 256, value)) return "build: -j takes a number of threads from 1 to 256, not \"" + jobs + "\"";
+    options.workers = static_cast<unsigned>(value);
+  }
+  return {};
+}
+
 }  // namespace
 
-int BuildCommand(const fs::path& project_file, const fs::path& output, const fs::path& engine, Console& console) {
-  // The builder keeps its copy of the index in the temporary folder, and
-  // the loader asks where predefined folders are.
+int BuildCommand(const fs::path& project_file, const fs::path& output, const fs::path& engine, Console& console,
+                 const BuildOptions& options) {
+  // The loader asks where predefined folders are.
   PrivateRoot root;
   if (!root.ok()) {
     console.err << "glimmora-pack: " << root.error() << "\n";
@@ -206,8 +274,10 @@ int BuildCommand(const fs::path& project_file, const fs::path& output, const fs:
   }
   for (const std::string& warning : plan.warnings) console.err << "glimmora-pack: warning: " << warning << "\n";
 
-  CMyBuild builder;
+  PortableBuilder builder;
   builder.SetProject(plan.project.get());
+  if (options.level != 0) builder.SetLevel(options.level);
+  if (options.workers != 0) builder.SetWorkers(options.workers);
   BuildProgress progress(plan, console);
   const int32_t result = builder.BuildPackage(HostPathText(plan.output), &BuildProgress::Report, &progress);
   progress.Finish();
@@ -232,6 +302,14 @@ int BuildCommand(const fs::path& project_file, const fs::path& output, const fs:
               << plan.project->GetExtractLists().size()
               << (plan.project->GetExtractLists().size() == 1 ? " list" : " lists") << "; build log "
               << Printable(plan.buildLog.string()) << "\n";
+  // Hashed from the file as written: what a reader of the package gets.
+  std::string digest_error;
+  const std::string digest = FileSha256(plan.output, digest_error);
+  if (digest.empty()) {
+    console.err << "glimmora-pack: " << Printable(output.string()) << ": " << Printable(digest_error) << "\n";
+    return 1;
+  }
+  console.out << "SHA-256 " << digest << "  " << Printable(output.string()) << "\n";
   return 0;
 }
 
@@ -243,7 +321,7 @@ int RunCommand(const std::vector<std::string>& args, Console& console) {
     return 2;
   }
   if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
-    console.out << kUsage;
+    console.out << Help();
     return 0;
   }
   CommandLine line;
@@ -253,19 +331,39 @@ int RunCommand(const std::vector<std::string>& args, Console& console) {
     return 2;
   }
   const fs::path target = fs::u8path(line.positional[0]);
+  if (line.command == "init") {
+    if (Option(line, "--name").empty()) {
+      console.err << "glimmora-pack: init: missing --name NAME (see glimmora-pack --help)\n";
+      return 2;
+    }
+    InitRequest request;
+    request.folder = target;
+    request.project = fs::u8path(Option(line, "-o"));
+    request.name = Option(line, "--name");
+    if (!Option(line, "--version").empty()) request.version = Option(line, "--version");
+    request.company = Option(line, "--company");
+    return InitCommand(request, console);
+  }
   if (line.command == "build") {
     if (Option(line, "-o").empty()) {
       console.err << "glimmora-pack: build: missing -o OUT (see glimmora-pack --help)\n";
       return 2;
     }
+    BuildOptions options;
+    const std::string bad = ParseBuildOptions(line, options);
+    if (!bad.empty()) {
+      console.err << "glimmora-pack: " << Printable(bad) << " (see glimmora-pack --help)\n";
+      return 2;
+    }
     const std::string engine = Option(line, "--engine");
     return BuildCommand(target, fs::u8path(Option(line, "-o")), engine.empty() ? fs::path() : fs::u8path(engine),
-                        console);
+                        console, options);
   }
   if (line.command == "list") {
-    return ListPackage(target, platform::FromUtf8(Option(line, "--dest")), console.out, console.err);
+    return ListPackage(target, platform::FromUtf8(Option(line, "--dest")), console.out, console.err,
+                       line.options.count("--json") != 0);
   }
-  if (line.command == "verify") return VerifyPackage(target, console.out, console.err);
+  if (line.command == "verify") return VerifyPackage(target, console.out, console.err, line.options.count("--json") != 0);
   for (const char* required : {"--list", "--dest"}) {
     if (Option(line, required).empty()) {
       console.err << "glimmora-pack: extract: missing " << required << " (see glimmora-pack --help)\n";

@@ -17,9 +17,15 @@ struct Console {
   std::ostream* controls = nullptr;
 };
 
-// `build PROJECT.json -o OUT [--engine IMAGE]`
+// How `build` compresses. The package's bytes depend on the level only.
+struct BuildOptions {
+  int level = 0;         // 1..12; 0: the builder's default
+  unsigned workers = 0;  // threads; 0: one per processor
+};
+
+// `build PROJECT.json -o OUT [--engine IMAGE] [--level N | --best] [-j N]`
 int BuildCommand(const std::filesystem::path& project, const std::filesystem::path& output,
-                 const std::filesystem::path& engine, Console& console);
+                 const std::filesystem::path& engine, Console& console, const BuildOptions& options = {});
 // `extract PKG --list NAME --dest DIR [--install-folder WINPATH]`; an empty
 // install folder means the product's default under C:\Program Files.
 int ExtractCommand(const std::filesystem::path& package, const std::string& list, const std::filesystem::path& dest,

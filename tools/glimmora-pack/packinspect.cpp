@@ -8,6 +8,7 @@
 #include "build/resultcodes.h"
 #include "packconsole.h"
 #include "packindex.h"
+#include "packjson.h"
 #include "packroot.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -140,7 +141,8 @@ std::u16string DefaultInstallFolder(const std::u16string& productName) {
   return u"C:\\Program Files\\" + productName + u"\\";
 }
 
-int ListPackage(const fs::path& package, const std::u16string& destination, std::ostream& out, std::ostream& err) {
+int ListPackage(const fs::path& package, const std::u16string& destination, std::ostream& out, std::ostream& err,
+                bool as_json) {
   const std::string shown = Printable(package.string());
   std::error_code ec;
   if (!fs::is_regular_file(package, ec)) {
@@ -182,6 +184,13 @@ int ListPackage(const fs::path& package, const std::u16string& destination, std:
     return 1;
   }
 
+  std::u16string folder = destination.empty() ? DefaultInstallFolder(project.GetProductInfo().GetName()) : destination;
+  if (folder.back() != u'\\') folder += u'\\';
+  if (as_json) {
+    out << DumpJson(PackageListJson(package.string(), size, *distance, table, project, folder));
+    return 0;
+  }
+
   out << "package: " << shown << " (" << size << " bytes)\n"
       << "trailer: magic " << *distance << " bytes from the end, " << table.count
       << (table.count == 1 ? " table row" : " table rows") << "\n";
@@ -195,8 +204,6 @@ int ListPackage(const fs::path& package, const std::u16string& destination, std:
   out << std::left;
 
   PrintRecords(out, project);
-  std::u16string folder = destination.empty() ? DefaultInstallFolder(project.GetProductInfo().GetName()) : destination;
-  if (folder.back() != u'\\') folder += u'\\';
   for (const auto& list : project.GetExtractLists()) PrintTree(out, *list, folder);
   return 0;
 }

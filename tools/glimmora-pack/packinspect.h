@@ -30,8 +30,10 @@ std::u16string DefaultInstallFolder(const std::u16string& productName);
 
 // The commands; each returns the process exit code and writes its errors as
 // single lines starting with "glimmora-pack: " to `err`.
+// With `as_json`, `out` gets one JSON document instead of the text (see
+// docs/pack-json.md); errors stay lines on `err`, exit codes stay the same.
 int ListPackage(const std::filesystem::path& package, const std::u16string& destination, std::ostream& out,
-                std::ostream& err);
-int VerifyPackage(const std::filesystem::path& package, std::ostream& out, std::ostream& err);
+                std::ostream& err, bool as_json = false);
+int VerifyPackage(const std::filesystem::path& package, std::ostream& out, std::ostream& err, bool as_json = false);
 
 }  // namespace glimmora_pack

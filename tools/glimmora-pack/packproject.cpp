@@ -33,6 +33,17 @@ struct ProjectFault {
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw ProjectFault{where, what}; }
 
+// The setup program installed with the packer (share/glimmora beside the
+// packer's bin folder, as the Debian package lays them out), so a project
+// needs no engine of its own; empty when there is none.
+fs::path InstalledEngine() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  const fs::path engine = self.parent_path().parent_path() / "share" / "glimmora" / "GlimmoraInstall.exe";
+  return fs::is_regular_file(engine, ec) ? engine : fs::path();
+}
+
 std::string Quote(const std::string& text) { return "\"" + Printable(text) + "\""; }
 std::string Quote(const std::u16string& text) { return Quote(platform::ToUtf8(text)); }
 
@@ -493,6 +504,9 @@ class Loader {
     } else if (project_engine_) {
       engine = *project_engine_;
       where = "product.engine";
+    } else if (const fs::path installed = InstalledEngine(); !installed.empty()) {
+      engine = installed;
+      where = "the installed engine";
     } else {
       Fail("product.engine", "no engine image: name it here or pass --engine IMAGE");
     }

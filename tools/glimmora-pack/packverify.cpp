@@ -12,6 +12,7 @@
 #include "packcheck.h"
 #include "packconsole.h"
 #include "packinspect.h"
+#include "packjson.h"
 #include "packroot.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -87,17 +88,21 @@ std::string CheckStream(platform::File& file, int64_t file_size, int64_t offset,
 }
 
 struct StreamRow {
-  std::string list;
+  std::string list;  // printable, for the lines
   std::string path;
+  std::string list_utf8;  // as they are, for the JSON document
+  std::string path_utf8;
   int64_t offset = 0;
   int64_t packed = 0;
   std::string problem;
 };
 
-void CollectStreams(const CNode& node, const std::string& list, std::vector<StreamRow>& rows) {
+void CollectStreams(const CNode& node, const std::u16string& list, std::vector<StreamRow>& rows) {
   const auto* entry = dynamic_cast<const CZipFileIndexObject*>(node.GetData());
   if (entry != nullptr && !entry->IsFolder() && !entry->IsPredefined()) {
-    rows.push_back({list, Printable(TreePath(node)), entry->GetOffset(), entry->GetPackedSize(), {}});
+    const std::u16string path = TreePath(node);
+    rows.push_back({Printable(list), Printable(path), platform::ToUtf8(list), platform::ToUtf8(path),
+                    entry->GetOffset(), entry->GetPackedSize(), {}});
   }
   for (size_t i = 0; i < node.GetChildCount(); ++i) CollectStreams(*node.GetChild(i), list, rows);
 }
@@ -105,7 +110,7 @@ void CollectStreams(const CNode& node, const std::string& list, std::vector<Stre
 // Every entry `extract` would refuse, with any install folder: the one the
 // package offers stands for them all.
 int ReportUnsafeEntries(const CInstallProject& project, const std::string& shown, std::ostream& out,
-                        std::ostream& err) {
+                        std::ostream& err, nlohmann::json& entries) {
   std::u16string folder = DefaultInstallFolder(project.GetProductInfo().GetName());
   if (!WhyNoDrivePlace(folder).empty()) folder = u"C:\\Program Files\\";
   int unsafe = 0;
@@ -114,6 +119,9 @@ int ReportUnsafeEntries(const CInstallProject& project, const std::string& shown
       ++unsafe;
       err << "glimmora-pack: " << shown << ": unsafe entry " << EntryLabel(list->GetName(), problem.path) << ": "
           << problem.what << "\n";
+      entries.push_back({{"list", platform::ToUtf8(list->GetName())},
+                         {"entry", platform::ToUtf8(problem.path)},
+                         {"problem", problem.what}});
     }
   }
   if (unsafe != 0) out << unsafe << (unsafe == 1 ? " unsafe entry" : " unsafe entries") << "\n";
@@ -122,7 +130,25 @@ int ReportUnsafeEntries(const CInstallProject& project, const std::string& shown
 
 }  // namespace
 
-int VerifyPackage(const fs::path& package, std::ostream& out, std::ostream& err) {
+int VerifyPackage(const fs::path& package, std::ostream& text, std::ostream& err, bool as_json) {
+  // In JSON mode the same checks run, their lines go nowhere, and one
+  // document says it all at the end, whichever way the checks end.
+  std::ostream discard(nullptr);
+  std::ostream& out = as_json ? discard : text;
+  nlohmann::json document = {{"package", package.string()}};
+  nlohmann::json table_rows = nlohmann::json::array();
+  nlohmann::json streams = nlohmann::json::array();
+  nlohmann::json unsafe_entries = nlohmann::json::array();
+  const auto finish = [&](int code) {
+    if (as_json) {
+      document["table"] = table_rows;
+      document["streams"] = streams;
+      document["unsafeEntries"] = unsafe_entries;
+      document["sound"] = code == 0;
+      text << DumpJson(document);
+    }
+    return code;
+  };
   const std::string shown = Printable(package.string());
   std::error_code ec;
   if (!fs::is_regular_file(package, ec)) {
@@ -136,13 +162,16 @@ int VerifyPackage(const fs::path& package, std::ostream& out, std::ostream& err)
     return 1;
   }
   const int64_t size = file.Size();
+  document["size"] = size;
   PackageTable table;
   const int32_t read = ReadPackageTrailer(file, &table, nullptr);
   if (read != EXTRACT_OK) {
     err << "glimmora-pack: " << shown << ": damaged trailer: " << ResultCodeName(read) << ", "
         << ResultCodeMeaning(read) << "\n";
-    return 1;
+    document["trailer"] = {{"state", "damaged"}, {"problem", ResultCodeName(read) + ", " + ResultCodeMeaning(read)}};
+    return finish(1);
   }
+  document["trailer"] = {{"state", "sound"}, {"rows", table.count}};
 
   // Row 0 is the index; any further rows are checked as streams too. Only
   // the index is kept, and never more of it than any reader would take.
@@ -164,13 +193,17 @@ int VerifyPackage(const fs::path& package, std::ostream& out, std::ostream& err)
       problem = "inflates to " + std::to_string(inflated) + " bytes, the table says " +
                 std::to_string(row.unpackedSize);
     }
+    nlohmann::json state = StreamStateJson(row.offset, row.packedSize, problem);
+    state["name"] = platform::ToUtf8(row.name);
+    state["unpacked"] = row.unpackedSize;
+    table_rows.push_back(std::move(state));
     out << "  row " << i << " " << Printable(row.name) << ": offset " << row.offset << ", packed "
         << row.packedSize << ", unpacked " << row.unpackedSize << ": " << (problem.empty() ? "sound" : "DAMAGED")
         << "\n";
     if (!problem.empty()) {
       err << "glimmora-pack: " << shown << ": damaged " << (i == 0 ? "index" : "table row " + std::to_string(i))
           << " stream (offset " << row.offset << ", packed " << row.packedSize << "): " << problem << "\n";
-      if (i == 0) return 1;  // without the index nothing else can be found
+      if (i == 0) return finish(1);  // without the index nothing else can be found
       ++damaged;
     }
     if (i == 0 && !IsSafeEntryName(row.name)) {
@@ -184,16 +217,21 @@ int VerifyPackage(const fs::path& package, std::ostream& out, std::ostream& err)
       const ProjectLoadResult loaded = LoadProject(index.data(), index.size(), project);
       if (!loaded.ok) {
         err << "glimmora-pack: " << shown << ": the index does not load: " << Printable(loaded.error) << "\n";
-        return 1;
+        document["index"] = {{"state", "damaged"}, {"problem", loaded.error}};
+        return finish(1);
       }
       std::vector<StreamRow> rows;
       for (const auto& list : project.GetExtractLists()) {
-        CollectStreams(*list->GetTree().GetRoot(), Printable(list->GetName()), rows);
+        CollectStreams(*list->GetTree().GetRoot(), list->GetName(), rows);
       }
       out << "streams:\n  " << std::right << std::setw(10) << "offset" << std::setw(10) << "packed" << "  "
           << std::left << std::setw(9) << "status" << std::setw(12) << "list" << "file\n";
       for (StreamRow& stream : rows) {
         stream.problem = CheckStream(file, size, stream.offset, stream.packed);
+        nlohmann::json stream_state = StreamStateJson(stream.offset, stream.packed, stream.problem);
+        stream_state["list"] = stream.list_utf8;
+        stream_state["file"] = stream.path_utf8;
+        streams.push_back(std::move(stream_state));
         out << "  " << std::right << std::setw(10) << stream.offset << std::setw(10) << stream.packed << "  "
             << std::left << std::setw(9) << (stream.problem.empty() ? "sound" : "DAMAGED") << std::setw(12)
             << stream.list << stream.path << "\n";
@@ -203,16 +241,17 @@ int VerifyPackage(const fs::path& package, std::ostream& out, std::ostream& err)
             << " (offset " << stream.offset << ", packed " << stream.packed << "): " << stream.problem << "\n";
       }
       out << rows.size() << (rows.size() == 1 ? " file stream" : " file streams") << "\n";
-      damaged += ReportUnsafeEntries(project, shown, out, err);
+      damaged += ReportUnsafeEntries(project, shown, out, err, unsafe_entries);
     }
     index.clear();
   }
+  document["damaged"] = damaged;
   if (damaged != 0) {
     out << damaged << " damaged\n";
-    return 1;
+    return finish(1);
   }
   out << "all sound\n";
-  return 0;
+  return finish(0);
 }
 
 }  // namespace glimmora_pack

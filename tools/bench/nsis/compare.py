@@ -4,7 +4,7 @@ install time under Wine. A benchmark, not a test: it reports and exits 0
 whether ours wins or not; only a failed build or install is an error.
 
 Usage: compare.py --root REPO --pack GLIMMORA_PACK --engine GlimmoraInstall.exe
-                  [--size MB] [--runs N] [--build-runs N] [--dir FOLDER] [--keep]
+                  [--size MB] [--runs N] [--build-runs N] [--dir FOLDER] [--harrow DLL] [--keep]
 
 The payload is the benchmark's mix (tools/bench/payload.cpp), generated
 again here with the same plan: the same file names, sizes and kinds, spread
@@ -13,7 +13,8 @@ from one vocabulary, 40-byte records on a random walk, random bytes), from
 Python's generator rather than the C++ one. It is deterministic and kept in
 FOLDER between runs of the same size.
 
-Ours: `glimmora-pack build` with the setup program as engine, run with
+Ours: `glimmora-pack build` with the setup program as engine, at its
+default settings (and once with --best, for size), run with
 `/S -f2C:\\r.txt`. NSIS: makensis on glimmora.nsi (zlib, silent, the same
 files into $PROGRAMFILES\\Tavrin\\Glimmora and the same shortcuts and
 registry values as our silent run). Each build is timed --build-runs times,
@@ -189,6 +190,33 @@ def write_payload(folder, size_mb):
     return files
 
 
+# The product's own files, as small stand-ins (the end-to-end tests use the
+# same): the silent run's actions need them, and a run whose action fails is
+# undone. Harrow.dll, a COM server that only records its registration, goes
+# into the system folder.
+PRODUCT_FILES = {
+    "Glimmora.exe": b"MZ glimmora program\n" * 50,
+    "Remove.exe": b"MZ remove program\n" * 40,
+    "Notes.txt": b"Notes for Glimmora\r\n",
+    "glimmora.ico": b"\0\0\1\0icon",
+    "kvfilt.xp": b"driver for XP\n" * 10,
+    "kvfilt.vst": b"driver for Vista and 7, 32-bit\n" * 10,
+    "kvfilt.x64": b"driver for 64-bit systems\n" * 10,
+    "Nuvel.dll": b"nuvel library\n" * 20,
+    "GlimmoraSrcSaver.scr": b"screen saver\n" * 20,
+}
+
+
+def write_product_files(folder, harrow):
+    """FOLDER/product/* and FOLDER/system/Harrow.dll."""
+    for sub in ("product", "system"):
+        os.makedirs(os.path.join(folder, sub), exist_ok=True)
+    for name, data in PRODUCT_FILES.items():
+        with open(os.path.join(folder, "product", name), "wb") as f:
+            f.write(data)
+    shutil.copyfile(harrow, os.path.join(folder, "system", "Harrow.dll"))
+
+
 def write_project(folder, files, engine):
     """The glimmora-pack project: one "Common" list, the payload's folders
     below [ProgramFilesFolder]\\Tavrin\\Glimmora."""
@@ -201,13 +229,15 @@ def write_project(folder, files, engine):
         nodes[sub] = node
     for rel, _, _ in files:
         nodes[rel.rpartition("/")[0]]["entries"].append({"file": "payload/" + rel})
+    product["entries"] += [{"file": "product-files/product/" + name} for name in PRODUCT_FILES]
     project = {
         "title": "Glimmora bench setup",
         "product": {"name": "Glimmora", "version": "1.0", "company": "Tavrin",
                     "defaultInstallFolder": "[ProgramFilesFolder]\\Tavrin\\Glimmora",
                     "installFolderToken": "[ProgramFilesFolder]", "engine": engine},
         "lists": [{"name": "Common", "entries": [
-            {"predefined": "[ProgramFilesFolder]", "entries": [{"folder": "Tavrin", "entries": [product]}]}]}],
+            {"predefined": "[ProgramFilesFolder]", "entries": [{"folder": "Tavrin", "entries": [product]}]},
+            {"predefined": "[SystemFolder]", "entries": [{"file": "product-files/system/Harrow.dll"}]}]}],
     }
     path = os.path.join(folder, "glimmora-bench.json")
     with open(path, "w") as f:
@@ -227,12 +257,13 @@ def timed(argv, **kw):
     return elapsed
 
 
-def build_ours(args, project, out):
-    return timed([args.pack, "build", project, "-o", out, "--engine", args.engine])
+def build_ours(args, project, out, options=()):
+    return timed([args.pack, "build", project, "-o", out, "--engine", args.engine, *options])
 
 
 def build_nsis(args, payload, out):
-    return timed(["makensis", "-V1", f"-DPAYLOAD={payload}", f"-DOUTFILE={out}",
+    extra = os.path.join(os.path.dirname(payload), "product-files")
+    return timed(["makensis", "-V1", f"-DPAYLOAD={payload}", f"-DPRODUCT_FILES={extra}", f"-DOUTFILE={out}",
                   os.path.join(HERE, "glimmora.nsi")])
 
 
@@ -322,6 +353,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5, help="installs of each package (default 5)")
     ap.add_argument("--build-runs", type=int, default=3, help="builds of each package (default 3)")
     ap.add_argument("--dir", help="work folder (default ROOT/out/bench-nsis)")
+    ap.add_argument("--harrow", help="the end-to-end tests' COM server (default ROOT/out/win32/tests/Harrow.dll)")
     ap.add_argument("--keep", action="store_true", help="keep the packages (the payload and template are kept anyway)")
     args = ap.parse_args()
     if args.size <= 0 or args.runs < 1 or args.build_runs < 1:
@@ -333,6 +365,10 @@ def main():
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (./run deps installs it)")
 
+    harrow = args.harrow or os.path.join(args.root, "out", "win32", "tests", "Harrow.dll")
+    if not os.path.isfile(harrow):
+        fail(f"{harrow} is missing (the win32 tree's tests build it)")
+    write_product_files(os.path.join(work, "product-files"), harrow)
     files = write_payload(work, args.size)
     payload = os.path.join(work, "payload")
     total = sum(s for _, _, s in files)
@@ -357,6 +393,11 @@ def main():
         build["ours"].append(build_ours(args, project, ours_pkg))
         build["nsis"].append(build_nsis(args, payload, nsis_pkg))
     size = {"ours": os.path.getsize(ours_pkg), "nsis": os.path.getsize(nsis_pkg)}
+    # The smallest package, once: `--best` is for releases, not every build.
+    best_pkg = os.path.join(work, "glimmora-setup-best.exe")
+    print("build --best ...", flush=True)
+    best_time = build_ours(args, project, best_pkg, ["--best"])
+    size["best"] = os.path.getsize(best_pkg)
 
     # Installs, each in a fresh prefix, taking turns (the order turns too).
     template = os.path.join(work, "template")
@@ -396,15 +437,20 @@ def main():
     print(row.format("", "Glimmora", "NSIS", "ours/NSIS"))
     print(row.format("package size", f"{size['ours'] / MB:.2f} MB", f"{size['nsis'] / MB:.2f} MB",
                      f"{ratio(size['ours'], size['nsis']):.3f}"))
+    print(row.format("package size, --best", f"{size['best'] / MB:.2f} MB", f"{size['nsis'] / MB:.2f} MB",
+                     f"{ratio(size['best'], size['nsis']):.3f}"))
     print(row.format("build time", f"{bmed['ours']:.2f} s", f"{bmed['nsis']:.2f} s",
                      f"{ratio(bmed['ours'], bmed['nsis']):.3f}"))
+    print(row.format("build time, --best (once)", f"{best_time:.2f} s", f"{bmed['nsis']:.2f} s",
+                     f"{ratio(best_time, bmed['nsis']):.3f}"))
     print(row.format("silent install, as run", f"{median(times['ours']):.2f} s", f"{median(times['nsis']):.2f} s",
                      f"{ratio(median(times['ours']), median(times['nsis'])):.3f}"))
     print(row.format("silent install, net of Wine", f"{net['ours']:.2f} s", f"{net['nsis']:.2f} s",
                      f"{ratio(net['ours'], net['nsis']):.3f}"))
     engine = os.path.getsize(args.engine)
     print(f"(our package holds the setup program, {engine / MB:.2f} MB; the rest, "
-          f"{(size['ours'] - engine) / MB:.2f} MB, is {ratio(size['ours'] - engine, size['nsis']):.3f} of NSIS's)")
+          f"{(size['ours'] - engine) / MB:.2f} MB, is {ratio(size['ours'] - engine, size['nsis']):.3f} of NSIS's; "
+          f"with --best {(size['best'] - engine) / MB:.2f} MB, {ratio(size['best'] - engine, size['nsis']):.3f})")
     print(f"Wine's start in a fresh prefix (trivial program): {wine:.2f} s")
     print("runs (s):")
     for n in ("ours", "nsis"):
@@ -416,7 +462,7 @@ def main():
     print("verdict: " + ("ours is not slower" if not slower else "ours is slower at " + " and ".join(slower)))
 
     if not args.keep:
-        for p in (ours_pkg, ours_pkg + ".log", nsis_pkg, trivial):
+        for p in (ours_pkg, ours_pkg + ".log", best_pkg, best_pkg + ".log", nsis_pkg, trivial):
             if os.path.exists(p):
                 os.remove(p)
 

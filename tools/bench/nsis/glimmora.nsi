@@ -6,7 +6,7 @@
 ; without waiting). Everything else is NSIS's default, as most installers
 ; leave it (the installer's CRC check at start included).
 ;
-;   makensis -DPAYLOAD=/abs/payload -DOUTFILE=/abs/setup.exe glimmora.nsi
+;   makensis -DPAYLOAD=/abs/payload -DPRODUCT_FILES=/abs/product-files -DOUTFILE=/abs/setup.exe glimmora.nsi
 ;   (-DNO_ACTIONS: files only)
 
 Unicode true
@@ -21,6 +21,10 @@ InstallDir "$PROGRAMFILES\Tavrin\Glimmora"
 Section
   SetOutPath "$INSTDIR"
   File /r "${PAYLOAD}/*"
+  File /r "${PRODUCT_FILES}/product/*"
+  SetOutPath "$SYSDIR"
+  File "${PRODUCT_FILES}/system/Harrow.dll"
+  SetOutPath "$INSTDIR"
 
 !ifndef NO_ACTIONS
   SetShellVarContext all

@@ -1,0 +1,68 @@
+#include "packinit.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "build/packageformat.h"
+#include "packconsole.h"
+#include "platform/text.h"
+
+namespace glimmora_pack {
+
+namespace fs = std::filesystem;
+
+int InitCommand(const InitRequest& request, Console& console) {
+  std::error_code ec;
+  if (!fs::is_directory(request.folder, ec)) {
+    console.err << "glimmora-pack: init: " << Printable(request.folder.string()) << " is not a folder\n";
+    return 1;
+  }
+  // The name becomes a folder on the target machine, so it must be one.
+  if (request.name.empty() || !IsSafeEntryName(platform::FromUtf8(request.name))) {
+    console.err << "glimmora-pack: init: --name \"" << Printable(request.name)
+                << "\" cannot be a folder name on the target machine\n";
+    return 2;
+  }
+  const fs::path project = fs::absolute(request.project.empty() ? fs::path(request.name + ".json") : request.project);
+  if (fs::exists(fs::symlink_status(project, ec))) {
+    console.err << "glimmora-pack: init: " << Printable(project.string())
+                << " exists already; it is left as it is (choose another with -o)\n";
+    return 1;
+  }
+  fs::path source = fs::absolute(request.folder).lexically_normal().lexically_relative(project.parent_path());
+  if (source.empty()) source = fs::absolute(request.folder).lexically_normal();
+  if (source.filename().empty()) source = source.parent_path();
+
+  const nlohmann::json document = {
+      {"title", request.name + " setup"},
+      {"product",
+       {{"name", request.name},
+        {"version", request.version},
+        {"company", request.company},
+        {"installFolderToken", "[ProgramFilesFolder]"}}},
+      {"lists",
+       {{{"name", "Common"},
+         {"entries",
+          {{{"predefined", "[ProgramFilesFolder]"},
+            {"entries", {{{"dir", source.generic_string()}, {"name", request.name}, {"destinationRoot", true}}}}}}}}}},
+  };
+  fs::create_directories(project.parent_path(), ec);
+  std::ofstream out(project, std::ios::binary | std::ios::trunc);
+  out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+  out.close();
+  if (!out) {
+    console.err << "glimmora-pack: init: " << Printable(project.string()) << " cannot be written\n";
+    return 1;
+  }
+  // The next step, as a line to paste into a shell.
+  const auto quoted = [](const std::string& text) {
+    return text.find_first_of(" '\"$`\\") == std::string::npos ? Printable(text) : "'" + Printable(text) + "'";
+  };
+  console.out << "wrote " << Printable(project.string()) << ": " << Printable(request.name) << " from "
+              << Printable(request.folder.string()) << "\n"
+              << "next: glimmora-pack build " << quoted(project.string()) << " -o "
+              << quoted(request.name + "Setup.exe") << "\n";
+  return 0;
+}
+
+}  // namespace glimmora_pack
