@@ -136,6 +136,30 @@ TEST_F(PackJson, VerifyGivesEachStreamsStateAndSoundOnlyWhenAllAre) {
   EXPECT_EQ(damaged["streams"][1]["state"], "sound");
 }
 
+TEST_F(PackJson, BuildTellsWhatItPackedAndTheDigestOfTheFileItWrote) {
+  fs::create_directories(dir_ / "one");
+  fs::create_directories(dir_ / "two");
+  const fs::path other = dir_ / "one" / "GlimmoraSetup.exe";
+  const json doc = Run({"build", (kFixture / "glimmora.json").string(), "-o", other.string(), "--json"}, 0);
+  ExpectShape(doc, {{"package", json::value_t::string}, {"size", json::value_t::number_integer},
+                    {"sha256", json::value_t::string}, {"files", json::value_t::array},
+                    {"lists", json::value_t::number_integer}},
+              "build");
+  EXPECT_EQ(doc["size"], fs::file_size(other));
+  ASSERT_EQ(doc["files"].size(), 7u);
+  for (const json& file : doc["files"]) {
+    ExpectShape(file, {{"list", json::value_t::string}, {"source", json::value_t::string},
+                       {"size", json::value_t::number_integer}, {"packed", json::value_t::number_integer},
+                       {"offset", json::value_t::number_integer}},
+                "file");
+  }
+  // The digest is the file's: the same project built to a file of the same
+  // name elsewhere gives the same bytes, and the text line says so.
+  const ToolRun sum = RunPack(dir_, {"build", (kFixture / "glimmora.json").string(), "-o",
+                                     (dir_ / "two" / "GlimmoraSetup.exe").string()});
+  EXPECT_NE(sum.out.find("SHA-256 " + doc["sha256"].get<std::string>()), std::string::npos) << sum.out;
+}
+
 TEST_F(PackJson, ADamagedTrailerIsStillOneDocument) {
   const fs::path stranger = dir_ / "plain.bin";
   std::ofstream(stranger, std::ios::binary) << std::string(4096, 'x');

@@ -9,6 +9,7 @@
 #include "build/mybuild.h"
 #include "packconsole.h"
 #include "packinit.h"
+#include "packjson.h"
 #include "packdigest.h"
 #include "packportable.h"
 #include "packinspect.h"
@@ -135,32 +136,118 @@ class BuildProgress {
 };
 
 const char kUsage[] =
-    "usage: glimmora-pack build PROJECT.json -o OUT [--engine IMAGE] [--level N | --best] [-j N]\n"
+    "usage: glimmora-pack build PROJECT.json -o OUT [--engine IMAGE] [--level N | --best] [-j N] [--json]\n"
     "       glimmora-pack init FOLDER --name NAME [--version V] [--company C] [-o PROJECT.json]\n"
     "       glimmora-pack list PKG [--dest FOLDER] [--json]\n"
     "       glimmora-pack verify PKG [--json]\n"
     "       glimmora-pack extract PKG --list NAME --dest DIR [--install-folder X:\\FOLDER]\n";
 
+struct OptionHelp {
+  const char* name;
+  std::string text;
+};
+
+struct CommandHelp {
+  const char* command;
+  const char* what;
+  std::vector<OptionHelp> options;
+  const char* example;
+};
+
+// Each command: what it does, its options and one example to copy.
+std::vector<CommandHelp> CommandHelps() {
+  return {
+      {"init", "writes a starter project for a folder of files, ready to build",
+       {{"--name NAME", "the product's name, also its folder below Program Files (required)"},
+        {"--version V", "the product's version; default 1.0"},
+        {"--company C", "the company shown by the setup program"},
+        {"-o PROJECT.json", "where the project goes; default NAME.json here, never over an existing file"}},
+       "glimmora-pack init dist/ --name \"Lumen Viewer\" --version 2.1 --company Tavrin"},
+      {"build", "packs a project into a setup program and prints its SHA-256",
+       {{"-o OUT", "the package to write (required)"},
+        {"--engine IMAGE", "the setup program to put in front; default: the project's, else the installed one"},
+        {"--level N", "deflate level of every stream, 1 (fastest) to 12 (smallest); default " +
+                          std::to_string(kDefaultPackLevel) + "; every level writes zlib streams every setup program reads"},
+        {"--best", "the smallest package: level " + std::to_string(kMaxPackLevel) + ", about ten times slower"},
+        {"-j N", "compress on N threads; default one per processor (" + std::to_string(DefaultPackWorkers()) +
+                     " here); the package is the same bytes for any N"},
+        {"--json", "print what was packed as one JSON document (files, sizes, SHA-256)"}},
+       "glimmora-pack build glimmora.json -o GlimmoraSetup.exe --best"},
+      {"list", "shows a package's trailer, records and lists, with each file's target",
+       {{"--dest FOLDER", "the install folder the targets are shown for; default C:\\Program Files\\<product>"},
+        {"--json", "one JSON document instead (see docs/pack-json.md)"}},
+       "glimmora-pack list GlimmoraSetup.exe --dest \"D:\\Apps\\Glimmora\""},
+      {"verify", "inflates every stream of a package; exit 0 only when all are sound",
+       {{"--json", "one JSON document with each stream's state instead"}},
+       "glimmora-pack verify --json GlimmoraSetup.exe"},
+      {"extract", "unpacks one list below DIR as the setup program would, drives as DIR/C, DIR/D, ...",
+       {{"--list NAME", "the list to unpack, such as Common (required)"},
+        {"--dest DIR", "where the stand-in drives are (required)"},
+        {"--install-folder X:\\FOLDER", "what the destination root stands for; default C:\\Program Files\\<product>"}},
+       "glimmora-pack extract GlimmoraSetup.exe --list Common --dest unpacked"},
+  };
+}
+
+std::string DescribeCommand(const CommandHelp& help) {
+  std::string text = std::string(help.command) + ": " + help.what + "\n";
+  for (const OptionHelp& option : help.options) {
+    std::string name = std::string("  ") + option.name;
+    if (name.size() < 30) name.resize(30, ' ');
+    text += name + " " + option.text + "\n";
+  }
+  text += std::string("  example: ") + help.example + "\n";
+  return text;
+}
+
 std::string Help() {
-  return std::string(kUsage) +
-         "\n"
-         "build options:\n"
-         "  --level N   deflate level of every stream, 1 (fastest) to 12 (smallest); default " +
-         std::to_string(kDefaultPackLevel) +
-         ".\n"
-         "              Every level writes zlib streams that every setup program reads.\n"
-         "  --best      the smallest package: level " +
-         std::to_string(kMaxPackLevel) +
-         ", about ten times slower than the default.\n"
-         "  -j N        compress on N threads; default one per processor (" +
-         std::to_string(DefaultPackWorkers()) +
-         " here).\n"
-         "              The package is the same bytes for any N.\n"
-         "Streams are deflated with " +
-         ZlibStreamEncoder::Library() +
-         "; the Windows build of the builder's library\n"
-         "(not this program) deflates with zlib, whose levels stop at 9, on one thread.\n"
-         "The same project and sources give the same package; build prints its SHA-256.\n";
+  std::string text = std::string(kUsage) + "\n";
+  for (const CommandHelp& help : CommandHelps()) text += DescribeCommand(help) + "\n";
+  text += std::string("Streams are deflated with ") + ZlibStreamEncoder::Library() +
+          "; the Windows build of the builder's library\n"
+          "(not this program) deflates with zlib, whose levels stop at 9, on one thread.\n"
+          "The same project and sources give the same package.\n"
+          "Exit codes: 0 success, 1 a fault in the project, the package or the build, 2 a command line\n"
+          "that cannot be understood.\n";
+  return text;
+}
+
+// "build --help": that command alone.
+std::string HelpFor(const std::string& command) {
+  for (const CommandHelp& help : CommandHelps()) {
+    if (command == help.command) return DescribeCommand(help);
+  }
+  return Help();
+}
+
+// The edit distance of two words, to name the option or command a typo meant.
+size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "; did you mean --level?" when one known word is close enough, else empty.
+std::string Closest(const std::string& word, const std::set<std::string>& known) {
+  std::string best;
+  size_t best_distance = std::string::npos;
+  for (const std::string& candidate : known) {
+    const size_t d = Distance(word, candidate);
+    if (d < best_distance) {
+      best_distance = d;
+      best = candidate;
+    }
+  }
+  if (best.empty() || best_distance > std::max<size_t>(2, word.size() / 3)) return {};
+  return "; did you mean " + best + "?";
 }
 
 struct CommandLine {
@@ -175,7 +262,7 @@ const std::set<std::string> kFlags = {"--best", "--json"};
 // Why the command line cannot be understood; empty when it can.
 std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& line) {
   static const std::map<std::string, std::set<std::string>> kOptions = {
-      {"build", {"-o", "--output", "--engine", "--level", "--best", "-j", "--jobs"}},
+      {"build", {"-o", "--output", "--engine", "--level", "--best", "-j", "--jobs", "--json"}},
       {"init", {"--name", "--version", "--company", "-o", "--output"}},
       {"list", {"--dest", "--json"}},
       {"verify", {"--json"}},
@@ -183,7 +270,11 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
   };
   line.command = args[0];
   const auto known = kOptions.find(line.command);
-  if (known == kOptions.end()) return "unknown command \"" + line.command + "\"";
+  if (known == kOptions.end()) {
+    std::set<std::string> commands;
+    for (const auto& command : kOptions) commands.insert(command.first);
+    return "unknown command \"" + line.command + "\"" + Closest(line.command, commands);
+  }
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (arg.size() < 2 || arg[0] != '-') {
@@ -194,9 +285,14 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     std::string value;
     const size_t equals = arg.find('=');
     if (kFlags.count(arg) != 0) {
-      if (known->second.count(arg) == 0) return line.command + ": unknown option " + arg;
+      if (known->second.count(arg) == 0) return line.command + ": unknown option " + arg + Closest(arg, known->second);
       if (!line.options.emplace(name, "").second) return line.command + ": " + name + " given twice";
       continue;
+    }
+    // An unknown word is named as such, not as an option missing its value.
+    const std::string bare = equals != std::string::npos && arg.rfind("--", 0) == 0 ? arg.substr(0, equals) : arg;
+    if (arg.rfind("-j", 0) != 0 && known->second.count(bare) == 0) {
+      return line.command + ": unknown option " + bare + Closest(bare, known->second);
     }
     if (arg.rfind("-j", 0) == 0 && arg.size() > 2 && arg[2] != '-') {
       name = "-j";  // -jN, as make takes it
@@ -209,7 +305,7 @@ std::string ParseCommandLine(const std::vector<std::string>& args, CommandLine& 
     } else {
       return line.command + ": " + name + " needs a value";
     }
-    if (known->second.count(name) == 0) return line.command + ": unknown option " + name;
+    if (known->second.count(name) == 0) return line.command + ": unknown option " + name + Closest(name, known->second);
     if (name == "--output") name = "-o";
     if (name == "--jobs") name = "-j";
     if (value.empty()) return line.command + ": " + name + " needs a value";
@@ -247,12 +343,35 @@ std::string ParseBuildOptions(const CommandLine& line, BuildOptions& options) {
     options.level = static_cast<int>(value);
   }
   if (best) options.level = kMaxPackLevel;
+  options.json = line.options.count("--json") != 0;
   const std::string jobs = Option(line, "-j");
   if (!jobs.empty()) {
     if (!ParseNumber(jobs, 1, 256, value)) return "build: -j takes a number of threads from 1 to 256, not \"" + jobs + "\"";
     options.workers = static_cast<unsigned>(value);
   }
   return {};
+}
+
+// What `build --json` prints: the package, its digest and every file packed,
+// in the order they were packed.
+nlohmann::json BuildJson(const PackProject& plan, const std::string& output, uintmax_t size,
+                         const std::string& digest) {
+  nlohmann::json files = nlohmann::json::array();
+  for (const PlannedFile& file : plan.files) {
+    files.push_back({{"list", file.list},
+                     {"source", file.display},
+                     {"entry", platform::ToUtf8(file.entry->GetName())},
+                     {"size", file.size},
+                     {"offset", file.entry->GetOffset()},
+                     {"packed", file.entry->GetPackedSize()}});
+  }
+  return {{"package", output},
+          {"size", size},
+          {"sha256", digest},
+          {"buildLog", plan.buildLog.string()},
+          {"lists", plan.project->GetExtractLists().size()},
+          {"totalBytes", plan.totalBytes},
+          {"files", std::move(files)}};
 }
 
 }  // namespace
@@ -297,11 +416,6 @@ int BuildCommand(const fs::path& project_file, const fs::path& output, const fs:
   }
   std::error_code ec;
   const uintmax_t size = fs::file_size(plan.output, ec);
-  console.out << "wrote " << Printable(output.string()) << ": " << (ec ? 0 : size) << " bytes, " << plan.files.size()
-              << (plan.files.size() == 1 ? " file" : " files") << " (" << plan.totalBytes << " bytes) in "
-              << plan.project->GetExtractLists().size()
-              << (plan.project->GetExtractLists().size() == 1 ? " list" : " lists") << "; build log "
-              << Printable(plan.buildLog.string()) << "\n";
   // Hashed from the file as written: what a reader of the package gets.
   std::string digest_error;
   const std::string digest = FileSha256(plan.output, digest_error);
@@ -309,6 +423,15 @@ int BuildCommand(const fs::path& project_file, const fs::path& output, const fs:
     console.err << "glimmora-pack: " << Printable(output.string()) << ": " << Printable(digest_error) << "\n";
     return 1;
   }
+  if (options.json) {
+    console.out << DumpJson(BuildJson(plan, output.string(), ec ? 0 : size, digest));
+    return 0;
+  }
+  console.out << "wrote " << Printable(output.string()) << ": " << (ec ? 0 : size) << " bytes, " << plan.files.size()
+              << (plan.files.size() == 1 ? " file" : " files") << " (" << plan.totalBytes << " bytes) in "
+              << plan.project->GetExtractLists().size()
+              << (plan.project->GetExtractLists().size() == 1 ? " list" : " lists") << "; build log "
+              << Printable(plan.buildLog.string()) << "\n";
   console.out << "SHA-256 " << digest << "  " << Printable(output.string()) << "\n";
   return 0;
 }
@@ -321,7 +444,12 @@ int RunCommand(const std::vector<std::string>& args, Console& console) {
     return 2;
   }
   if (args[0] == "-h" || args[0] == "--help" || args[0] == "help") {
-    console.out << Help();
+    console.out << (args.size() > 1 ? HelpFor(args[1]) : Help());
+    return 0;
+  }
+  if (std::find(args.begin() + 1, args.end(), "--help") != args.end() ||
+      std::find(args.begin() + 1, args.end(), "-h") != args.end()) {
+    console.out << HelpFor(args[0]);
     return 0;
   }
   CommandLine line;

@@ -21,9 +21,10 @@ struct Console {
 struct BuildOptions {
   int level = 0;         // 1..12; 0: the builder's default
   unsigned workers = 0;  // threads; 0: one per processor
+  bool json = false;     // stdout: one JSON document of what was packed instead of the lines
 };
 
-// `build PROJECT.json -o OUT [--engine IMAGE] [--level N | --best] [-j N]`
+// `build PROJECT.json -o OUT [--engine IMAGE] [--level N | --best] [-j N] [--json]`
 int BuildCommand(const std::filesystem::path& project, const std::filesystem::path& output,
                  const std::filesystem::path& engine, Console& console, const BuildOptions& options = {});
 // `extract PKG --list NAME --dest DIR [--install-folder WINPATH]`; an empty
