@@ -12,6 +12,8 @@
 #     that to the program's sources, and make the program depend on the target
 #     glimmora_setup_resources, which makes the script and everything it names
 #     (the libraries, texts and skin pictures) before the program compiles it.
+#     The script names the packed forms of those files (tools/resgen/
+#     packedresource.py), written to ${CMAKE_BINARY_DIR}/setup/resgen/packed/.
 # RENDERER_LIBS are the splash renderer's libraries, in resource-id order
 # 151 to 155; paths or generator expressions. An empty or missing one leaves
 # that resource out. A library built in this tree is best given as
@@ -93,7 +95,8 @@ function(glimmora_setup_resources)
       OUTPUT_NAME lang_${key}
       LIBRARY_OUTPUT_DIRECTORY ${lang_dir}
       LINKER_LANGUAGE C)
-    target_link_options(glimmora_lang_${key} PRIVATE -nostdlib -Wl,-e,0)
+    # No symbols either: the setup program carries all of them.
+    target_link_options(glimmora_lang_${key} PRIVATE -nostdlib -Wl,-e,0 -s)
 
     set(ini ${gen}/skin_${key}.ini)
     if(key STREQUAL "English")
@@ -142,7 +145,7 @@ function(glimmora_setup_resources)
             --skin-ini ${gen}/skin_{key}.ini
             --licence ${gen}/licence_{key}.txt
             ${renderer_args} -o ${program_rc}
-    DEPENDS ${tool}/make_program_rc.py ${common_deps} ${templates} ${skin_images}
+    DEPENDS ${tool}/make_program_rc.py ${tool}/packedresource.py ${common_deps} ${templates} ${skin_images}
             ${data}/strings/China.tsv ${data}/dialogs/China.tsv
             ${program_inputs} skin_images ${pictures} ${renderer_deps}
     COMMENT "Resource script of the setup program"

@@ -105,12 +105,17 @@ ScopedNativeSystemFolder::~ScopedNativeSystemFolder() {
 bool SaveShellLink(const ShellLink& link, const std::u16string& path) {
   ScopedCom com;
   ComPtr<IShellLinkW> shell_link;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+  // The identifiers by __uuidof, which the compiler places in the image: the
+  // named constants come from a library object that holds every identifier
+  // of the system headers (about 40 KB).
+  if (FAILED(::CoCreateInstance(__uuidof(::ShellLink), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IShellLinkW),
                                 reinterpret_cast<void**>(shell_link.Receive())))) {
     return false;
   }
   ComPtr<IPersistFile> file;
-  if (FAILED(shell_link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Receive())))) return false;
+  if (FAILED(shell_link->QueryInterface(__uuidof(IPersistFile), reinterpret_cast<void**>(file.Receive())))) {
+    return false;
+  }
   if (FAILED(shell_link->SetPath(win32::Wide(link.target)))) return false;
   if (!link.arguments.empty() && FAILED(shell_link->SetArguments(win32::Wide(link.arguments)))) return false;
   if (!link.working_folder.empty() && FAILED(shell_link->SetWorkingDirectory(win32::Wide(link.working_folder)))) {

@@ -18,6 +18,7 @@
 #include "setup/languagetable.h"
 #include "setup/renderer/ourlibrary.h"
 #include "setup/renderer/window3drotator.h"
+#include "setup/resourcefile.h"
 #include "setup/resultfile.h"
 #include "setup/silentrun.h"
 #include "setup/startupchecks.h"
@@ -142,11 +143,10 @@ bool CGlimmoraInstallApp::CheckSingleInstance() {
 
 bool CGlimmoraInstallApp::ExtractResourceToFile(UINT id, const wchar_t* type, const std::u16string& file_name) {
   if (type == nullptr || file_name.empty()) return false;
-  DWORD size = 0;
-  const void* bytes = fw::LockResourceBytes(id, type, &size);
-  if (bytes == nullptr) return false;
+  const auto bytes = ResourceFileBytes(fw::GetResourceHandle(), id, type);
+  if (!bytes) return false;
   platform::File file = platform::File::Open(temp_folder_ + file_name, platform::OpenMode::kCreateTruncate);
-  return file.IsOpen() && file.Write(bytes, size);
+  return file.IsOpen() && file.Write(bytes->data(), bytes->size());
 }
 
 void CGlimmoraInstallApp::WriteSkinImages() {

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "setup/packedresource.h"
+
 std::u16string LicenceTextFromResource(const void* bytes, size_t size) {
-  const size_t units = size / 2;
-  if (!bytes || units == 0) return {};
+  const std::optional<std::vector<uint8_t>> file = UnpackResource(bytes, size);
+  if (!file) return {};
+  const size_t units = file->size() / 2;
+  if (units == 0) return {};
   std::u16string text(units - 1, u'\0');
-  // Copied byte-wise: resource data carries no alignment promise.
-  const auto* from = static_cast<const unsigned char*>(bytes);
+  // Copied byte-wise: the file is little-endian whatever the machine.
+  const uint8_t* from = file->data();
   for (size_t i = 0; i + 1 < units; ++i) text[i] = static_cast<char16_t>(from[2 * i] | (from[2 * i + 1] << 8));
   return text;
 }

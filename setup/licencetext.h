@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <string>
 
-// The resource is UTF-16 with a byte-order mark and ends in a line feed:
-// the text is every code unit but the last, the mark included. Anything
-// too short to hold a code unit gives an empty text.
+// The resource is UTF-16 with a byte-order mark and ends in a line feed,
+// stored packed or as it is (setup/packedresource.h): the text is every code
+// unit but the last, the mark included. Anything too short to hold a code
+// unit, or a damaged packed form, gives an empty text.
 std::u16string LicenceTextFromResource(const void* bytes, size_t size);
 
 // How a text of `total_height` pixels is cut into pages of `page_height`
