@@ -229,11 +229,14 @@ void CGlimmoraInstallApp::RefuseSilently() {
 }
 
 BOOL CGlimmoraInstallApp::InitInstance() {
-  ::CoInitialize(nullptr);  // hosting of COM controls by the pages
   // The command line first: a silent run must never stop at a window, and
   // its refusals are reported in the result file it names.
   const std::u16string& arguments = GetCommandLineText();
   const bool silent = IsSilentCommandLine(arguments);
+  // The pages host COM controls. A silent run needs COM only for its
+  // shortcuts, which open it for themselves: starting it here would make a
+  // hidden window for nothing.
+  if (!silent) ::CoInitialize(nullptr);
   if (auto path = ResultPathFromCommandLine(arguments)) {
     g_result_path = ResultPathBytes(*path);
     named_result_path_ = *path;
