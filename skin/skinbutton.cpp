@@ -1,6 +1,7 @@
 #include "skin/skinbutton.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -23,11 +24,11 @@ constexpr int kMinCaptionWidth = 50;
 // The check box picture and the caption's distance from it.
 constexpr int kCheckBox = 16;
 constexpr int kCheckGap = 17;
+// Between the box and the caption's first letter, in design pixels.
+constexpr int kCheckCaptionGap = 3;
 // The frame pieces of a text button, in design pixels.
 constexpr int kCapWidth = 12;
 constexpr int kFrameRoom = 48;
-// The glow is drawn at a fifth of the size and stretched back, which blurs it.
-constexpr int kGlowDivisor = 5;
 
 // Glow modes of DrawGlowText.
 constexpr int kCentredGlow = 0;
@@ -40,14 +41,59 @@ BYTE ColourPart(const std::wstring& column) {
 
 Gdiplus::Color Opaque(BYTE r, BYTE g, BYTE b) { return Gdiplus::Color(255, r, g, b); }
 
-// The caption as outlines in bold. A default string format is what "no
-// format" means; Wine's GDI+ refuses a null one and the caption would be
-// left blank.
-bool AddCaption(Gdiplus::GraphicsPath* path, const std::wstring& caption, const Gdiplus::FontFamily* family,
-                Gdiplus::REAL em, const Gdiplus::Point& origin) {
+// One line of the caption as outlines in bold, from `origin`. A default
+// string format is what "no format" means; Wine's GDI+ refuses a null one
+// and the caption would be left blank.
+bool AddLine(Gdiplus::GraphicsPath* path, const std::wstring& line, const Gdiplus::FontFamily* family,
+             Gdiplus::REAL em, const Gdiplus::Point& origin) {
   const Gdiplus::StringFormat format;
-  return path->AddString(caption.c_str(), static_cast<INT>(caption.size()), family, Gdiplus::FontStyleBold, em, origin,
+  return path->AddString(line.c_str(), static_cast<INT>(line.size()), family, Gdiplus::FontStyleBold, em, origin,
                          &format) == Gdiplus::Ok;
+}
+
+// The caption's lines: broken between words so that no line is wider than
+// `wrap_width` (a longer word stands alone); the caption whole without a
+// wrap width. Broken here, since Wine's GDI+ lays a string out in a
+// rectangle as one clipped line.
+std::vector<std::wstring> CaptionLines(const std::wstring& caption, const Gdiplus::FontFamily* family,
+                                       Gdiplus::REAL em, Gdiplus::REAL wrap_width) {
+  if (wrap_width <= 0) return {caption};
+  const auto width_of = [&](const std::wstring& text) {
+    Gdiplus::GraphicsPath path;
+    Gdiplus::RectF bounds;
+    if (!AddLine(&path, text, family, em, Gdiplus::Point(0, 0)) || path.GetBounds(&bounds) != Gdiplus::Ok) return 0.0f;
+    return bounds.X + bounds.Width;
+  };
+  std::vector<std::wstring> lines;
+  std::wstring line;
+  for (size_t start = 0; start <= caption.size();) {
+    size_t end = caption.find(L' ', start);
+    if (end == std::wstring::npos) end = caption.size();
+    const std::wstring word = caption.substr(start, end - start);
+    const std::wstring longer = line.empty() ? word : line + L' ' + word;
+    if (!line.empty() && width_of(longer) > wrap_width) {
+      lines.push_back(line);
+      line = word;
+    } else {
+      line = longer;
+    }
+    start = end + 1;
+  }
+  lines.push_back(line);
+  return lines;
+}
+
+// The caption as outlines, line after line from `origin`.
+bool AddCaption(Gdiplus::GraphicsPath* path, const std::wstring& caption, const Gdiplus::FontFamily* family,
+                Gdiplus::REAL em, const Gdiplus::Point& origin, Gdiplus::REAL wrap_width) {
+  const std::vector<std::wstring> lines = CaptionLines(caption, family, em, wrap_width);
+  const UINT16 em_height = family->GetEmHeight(Gdiplus::FontStyleBold);
+  const Gdiplus::REAL step = em_height ? em * family->GetLineSpacing(Gdiplus::FontStyleBold) / em_height : em;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Gdiplus::Point at(origin.X, origin.Y + static_cast<INT>(std::lround(step * static_cast<Gdiplus::REAL>(i))));
+    if (!AddLine(path, lines[i], family, em, at)) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -231,13 +277,25 @@ void CSkinButton::PlaceWindow() {
       height = skin::ScaledY(kRowHeight);
       break;
     }
-    case Kind::kCheck:
+    case Kind::kCheck: {
+      // The box, the gap and the letters, at any resolution: the box is
+      // scaled, the caption's font already is.
+      const int box = skin::ScaledX(kCheckBox) + skin::ScaledX(kCheckCaptionGap);
+      const int margin = skin::ScaledX(kCheckCaptionGap);
+      wrap_width_ = 0;
+      RECT parent{};
+      // A caption that may take several lines breaks where its dialog ends.
+      if ((GetStyle() & BS_MULTILINE) && GetParent() && ::GetClientRect(GetParent(), &parent)) {
+        const int room = parent.right - skin::ScaledX(x_) - box - margin;
+        if (room > 0) wrap_width_ = static_cast<Gdiplus::REAL>(room);
+      }
       MeasureCaption();
-      caption_width_ = static_cast<int>(caption_bounds_.Width) + kCheckGap;
-      if (caption_width_ <= kMinCaptionWidth) caption_width_ = kMinCaptionWidth;
-      width = skin::ScaledX(caption_width_ + kCheckGap);
-      height = skin::ScaledY(kRowHeight);
+      width = std::max(box + static_cast<int>(std::ceil(ink_bounds_.Width)) + margin,
+                       skin::ScaledX(kMinCaptionWidth + kCheckGap));
+      caption_width_ = width - box;
+      height = std::max(skin::ScaledY(kRowHeight), static_cast<int>(std::ceil(ink_bounds_.Height)) + margin);
       break;
+    }
     case Kind::kGraphics:
       width = skin::ScaledX(image_size_.cx);
       height = skin::ScaledY(image_size_.cy);
@@ -250,8 +308,9 @@ void CSkinButton::MeasureCaption() {
   text_extent_ = {};
   ampersand_width_ = 0;
   caption_bounds_ = Gdiplus::RectF();
+  ink_bounds_ = Gdiplus::RectF();
   fw::ScopedWindowDC dc(GetSafeHwnd());
-  const std::unique_ptr<Gdiplus::FontFamily> family = skin::MakeFontFamily(font_face_, dc.Get());
+  const std::unique_ptr<Gdiplus::FontFamily> family = skin::MakeFontFamily(font_face_, dc.Get(), caption_);
   const auto em = static_cast<Gdiplus::REAL>(font_size_);
 
   if (dc.Get()) {
@@ -274,10 +333,17 @@ void CSkinButton::MeasureCaption() {
 
   if (caption_.empty() || em <= 0) return;
   Gdiplus::GraphicsPath path;
-  if (!AddCaption(&path, caption_, family.get(), em, Gdiplus::Point(0, 0))) return;
+  if (!AddCaption(&path, caption_, family.get(), em, Gdiplus::Point(0, 0), wrap_width_)) return;
   const Gdiplus::Pen pen(Opaque(0, 0, 0), 1);
   Gdiplus::RectF bounds;
   if (path.GetBounds(&bounds, nullptr, &pen) == Gdiplus::Ok) caption_bounds_ = bounds;
+  // The pen's bounds reach as far as a mitred corner could; the letters
+  // themselves, with the one-pixel outline drawn around them, reach less far.
+  Gdiplus::RectF ink;
+  if (path.GetBounds(&ink) == Gdiplus::Ok) {
+    ink.Inflate(1, 1);
+    ink_bounds_ = ink;
+  }
 }
 
 void CSkinButton::SetTooltip(const std::wstring& text) {
@@ -523,9 +589,10 @@ void CSkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
   } else {
     Gdiplus::Graphics graphics(dc);
     skin::DrawBackgroundSlice(graphics, skin::CachedImage(background_image_, background_path_), dc, position);
-    const Gdiplus::RectF target = kind_ == Kind::kCheck
-                                      ? Gdiplus::RectF(0, 0, real(skin::ScaledX(kCheckBox)), real(skin::ScaledY(kCheckBox)))
-                                      : Gdiplus::RectF(0, 0, real(width), real(height));
+    const RECT box = BoxRect();
+    const Gdiplus::RectF target = kind_ == Kind::kCheck ? Gdiplus::RectF(real(box.left), real(box.top),
+                                                                         real(box.right - box.left), real(box.bottom - box.top))
+                                                        : Gdiplus::RectF(0, 0, real(width), real(height));
     skin::DrawWhole(graphics, skin::CachedImage(state_images_[state], state_paths_[state]), target);
   }
 
@@ -553,51 +620,73 @@ void CSkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
   }
 }
 
+Gdiplus::Point CSkinButton::CaptionOrigin(int width) const {
+  if (kind_ == Kind::kCheck) {
+    // The letters start a gap right of the box and stand centred on it.
+    const RECT box = BoxRect();
+    const auto box_height = static_cast<Gdiplus::REAL>(box.bottom - box.top);
+    const auto x = static_cast<INT>(box.right + skin::ScaledX(kCheckCaptionGap) - std::floor(ink_bounds_.X));
+    const auto y = static_cast<INT>(std::lround((box_height - ink_bounds_.Height) / 2 - ink_bounds_.Y));
+    return Gdiplus::Point(x, std::max(y, static_cast<INT>(std::ceil(-ink_bounds_.Y))));
+  }
+  return Gdiplus::Point(static_cast<INT>((static_cast<Gdiplus::REAL>(width) - caption_bounds_.Width) / 2),
+                        (skin::ScaledY(kRowHeight) - text_extent_.cy) / 2);
+}
+
+RECT CSkinButton::CaptionRect() const {
+  if (kind_ == Kind::kGraphics || caption_.empty() || font_size_ <= 0) return RECT{};
+  RECT client{};
+  ::GetClientRect(GetSafeHwnd(), &client);
+  const Gdiplus::Point origin = CaptionOrigin(client.right - client.left);
+  // The path's bounds are relative to its origin; whole pixels that hold
+  // any of its ink.
+  const auto floor_of = [](Gdiplus::REAL value) { return static_cast<LONG>(std::floor(value)); };
+  const auto ceil_of = [](Gdiplus::REAL value) { return static_cast<LONG>(std::ceil(value)); };
+  return RECT{origin.X + floor_of(ink_bounds_.X), origin.Y + floor_of(ink_bounds_.Y),
+              origin.X + ceil_of(ink_bounds_.X + ink_bounds_.Width),
+              origin.Y + ceil_of(ink_bounds_.Y + ink_bounds_.Height)};
+}
+
+std::wstring CSkinButton::CaptionFace() const {
+  fw::ScopedWindowDC dc(GetSafeHwnd());
+  const std::unique_ptr<Gdiplus::FontFamily> family = skin::MakeFontFamily(font_face_, dc.Get(), caption_);
+  wchar_t name[LF_FACESIZE] = {};
+  family->GetFamilyName(name);
+  return name;
+}
+
+RECT CSkinButton::BoxRect() const {
+  if (kind_ != Kind::kCheck) return RECT{};
+  return RECT{0, 0, skin::ScaledX(kCheckBox), skin::ScaledY(kCheckBox)};
+}
+
 void CSkinButton::DrawGlowText(HDC dc, const Rgb& glow, const Rgb& fill, int mode) {
   if (caption_.empty() || font_size_ <= 0) return;
   RECT client{};
   ::GetClientRect(GetSafeHwnd(), &client);
-  const int width = client.right - client.left;
-  const int height = client.bottom - client.top;
-
-  const std::unique_ptr<Gdiplus::FontFamily> family = skin::MakeFontFamily(font_face_, dc);
-  Gdiplus::Point origin(17, 1);
-  if (mode != kBesideBox) {
-    origin = Gdiplus::Point(static_cast<INT>((static_cast<Gdiplus::REAL>(width) - caption_bounds_.Width) / 2),
-                            (skin::ScaledY(kRowHeight) - text_extent_.cy) / 2);
-  }
+  const std::unique_ptr<Gdiplus::FontFamily> family = skin::MakeFontFamily(font_face_, dc, caption_);
+  const Gdiplus::Point origin = CaptionOrigin(client.right - client.left);
   Gdiplus::GraphicsPath path;
-  if (!AddCaption(&path, caption_, family.get(), static_cast<Gdiplus::REAL>(font_size_), origin)) return;
-
-  // The glow: the outline drawn at a fifth of the size, then stretched
-  // back over the button, which softens it. A button under five pixels
-  // either way has no room for one (and GDI+ makes no empty bitmap).
-  std::unique_ptr<Gdiplus::Bitmap> halo;
-  const int halo_width = width / kGlowDivisor;
-  const int halo_height = height / kGlowDivisor;
-  if (mode != kCentredPlain && halo_width > 0 && halo_height > 0) {
-    halo = std::make_unique<Gdiplus::Bitmap>(halo_width, halo_height, PixelFormat32bppARGB);
-    if (halo->GetLastStatus() != Gdiplus::Ok) {
-      halo.reset();
-    } else {
-      Gdiplus::Graphics small(halo.get());
-      small.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-      const Gdiplus::Matrix shrink(0.2f, 0, 0, 0.2f, -0.2f, -0.2f);
-      small.SetTransform(&shrink);
-      const Gdiplus::Pen pen(Opaque(glow.r, glow.g, glow.b), 1);
-      small.DrawPath(&pen, &path);
-      if (mode == kBesideBox) {
-        const Gdiplus::SolidBrush black(Opaque(0, 0, 0));
-        small.FillPath(&black, &path);
-      }
-    }
-  }
+  if (!AddCaption(&path, caption_, family.get(), static_cast<Gdiplus::REAL>(font_size_), origin, wrap_width_)) return;
 
   Gdiplus::Graphics graphics(dc);
   graphics.ResetTransform();
   graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-  graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-  if (halo) graphics.DrawImage(halo.get(), Gdiplus::Rect(0, 0, width, height));
+  if (mode != kCentredPlain) {
+    // The glow: the outline drawn wide and faint, then narrower and
+    // stronger, with round joins, so it fades away from the letters (a
+    // small picture stretched up gave square blocks instead).
+    struct Ring {
+      Gdiplus::REAL width;
+      BYTE alpha;
+    };
+    for (const Ring ring : {Ring{5.0f, 48}, Ring{3.0f, 96}, Ring{1.5f, 176}}) {
+      Gdiplus::Pen pen(Gdiplus::Color(ring.alpha, glow.r, glow.g, glow.b),
+                       ring.width * static_cast<Gdiplus::REAL>(skin::ScaleY));
+      pen.SetLineJoin(Gdiplus::LineJoinRound);
+      graphics.DrawPath(&pen, &path);
+    }
+  }
   const Gdiplus::SolidBrush brush(Opaque(fill.r, fill.g, fill.b));
   graphics.FillPath(&brush, &path);
 }

@@ -66,6 +66,14 @@ class CSkinButton : public fw::CButton, public CSkinCtr {
   COLORREF pressed_colour() const { return RGB(pressed_colour_.r, pressed_colour_.g, pressed_colour_.b); }
   HWND tooltip_window() const { return tooltip_.GetSafeHwnd(); }
 
+  // Where the caption's letters lie and, for a "check" button, its box, in
+  // client pixels: what the drawing uses, so a layout check sees the same.
+  // Empty rectangles for a kind without them.
+  RECT CaptionRect() const;
+  RECT BoxRect() const;
+  // The face the caption's outlines are made with.
+  std::wstring CaptionFace() const;
+
  protected:
   void PreSubclassWindow() override;
   void DrawItem(const DRAWITEMSTRUCT& item);
@@ -82,6 +90,8 @@ class CSkinButton : public fw::CButton, public CSkinCtr {
   // Text extent (GDI, regular) and caption bounds (GDI+ path, bold).
   void MeasureCaption();
   void DrawGlowText(HDC dc, const Rgb& glow, const Rgb& fill, int mode);
+  // Where the caption path starts in a client area `width` pixels wide.
+  Gdiplus::Point CaptionOrigin(int width) const;
   StateImage CurrentState(UINT item_state) const;
   void RelayToTooltip(UINT message, WPARAM wparam, LPARAM lparam);
   void UncheckGroup();
@@ -114,5 +124,7 @@ class CSkinButton : public fw::CButton, public CSkinCtr {
   skin::ImagePtr state_images_[kStateCount];
   skin::ImagePtr background_image_;
   int caption_width_ = 0;
-  Gdiplus::RectF caption_bounds_;
+  Gdiplus::RectF caption_bounds_;  // with the pen's reach, which sizes the button
+  Gdiplus::RectF ink_bounds_;      // where the letters and their outline lie
+  Gdiplus::REAL wrap_width_ = 0;   // a multi-line check caption's line width; 0: one line
 };

@@ -1,5 +1,8 @@
 #include "skin/skinimage.h"
 
+#include <cwctype>
+#include <vector>
+
 #include "framework/gdi.h"
 #include "framework/handles.h"
 #include "skin/core/scale.h"
@@ -107,6 +110,69 @@ std::unique_ptr<Gdiplus::FontFamily> MakeFontFamily(const std::wstring& face, HD
     }
   }
   return std::unique_ptr<Gdiplus::FontFamily>(Gdiplus::FontFamily::GenericSansSerif()->Clone());
+}
+
+bool FaceHasGlyphs(HDC dc, const wchar_t* face, const std::wstring& text) {
+  LOGFONTW wanted{};
+  wanted.lfHeight = -12;
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+  fw::ScopedFont font(::CreateFontIndirectW(&wanted));
+  if (!font.IsValid()) return false;
+  fw::ScopedSelect select(dc, font.Get());
+  std::vector<WORD> glyphs(text.size());
+  if (::GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR) {
+    return false;
+  }
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (glyphs[i] == 0xFFFF && !iswspace(text[i]) && text[i] >= 0x20) return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The faces linked to `face`, in their order: "FILE,FACE[,...]" entries.
+std::vector<std::wstring> LinkedFaces(const std::wstring& face) {
+  std::vector<std::wstring> faces;
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink", 0,
+                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+    return faces;
+  }
+  DWORD type = 0, size = 0;
+  std::vector<wchar_t> data;
+  if (::RegQueryValueExW(key, face.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_MULTI_SZ &&
+      size > 0 && size < 65536) {
+    data.resize(size / sizeof(wchar_t) + 2, L'\0');
+    if (::RegQueryValueExW(key, face.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(data.data()), &size) !=
+        ERROR_SUCCESS) {
+      data.clear();
+    }
+  }
+  ::RegCloseKey(key);
+  for (size_t at = 0; at < data.size() && data[at];) {
+    const std::wstring entry(&data[at]);
+    at += entry.size() + 1;
+    const size_t comma = entry.find(L',');
+    if (comma == std::wstring::npos) continue;
+    const size_t end = entry.find(L',', comma + 1);
+    faces.push_back(entry.substr(comma + 1, end == std::wstring::npos ? std::wstring::npos : end - comma - 1));
+  }
+  return faces;
+}
+
+}  // namespace
+
+std::unique_ptr<Gdiplus::FontFamily> MakeFontFamily(const std::wstring& face, HDC dc, const std::wstring& text) {
+  std::unique_ptr<Gdiplus::FontFamily> family = MakeFontFamily(face, dc);
+  if (!dc || text.empty() || FaceHasGlyphs(dc, face.c_str(), text)) return family;
+  for (const std::wstring& linked : LinkedFaces(face)) {
+    auto candidate = std::make_unique<Gdiplus::FontFamily>(linked.c_str());
+    if (candidate->IsAvailable() && FaceHasGlyphs(dc, linked.c_str(), text)) return candidate;
+  }
+  return family;
 }
 
 }  // namespace skin

@@ -46,5 +46,14 @@ void ReadParentFont(HWND control, std::wstring* face, int* size);
 // GDI chose for it on `dc`; otherwise a generic sans-serif family. Never
 // null while GDI+ runs, so captions never come out blank.
 std::unique_ptr<Gdiplus::FontFamily> MakeFontFamily(const std::wstring& face, HDC dc);
+// The same for drawing `text` as outlines: when the face lacks some of its
+// letters (Chinese, Japanese or Korean ones in a Latin face), the first face
+// linked to it (FontLink\SystemLink, what GDI itself falls back to) that has
+// them all; the face's own family when none does.
+std::unique_ptr<Gdiplus::FontFamily> MakeFontFamily(const std::wstring& face, HDC dc, const std::wstring& text);
+
+// True when `face` itself (no linked face) has a glyph for every letter of
+// `text` that is not a blank or a control character.
+bool FaceHasGlyphs(HDC dc, const wchar_t* face, const std::wstring& text);
 
 }  // namespace skin

@@ -1,5 +1,8 @@
 #include "setup/wizard/finishpage.h"
 
+#include <algorithm>
+
+#include "framework/gdi.h"
 #include "framework/handles.h"
 #include "framework/resources.h"
 #include "setup/failurereport.h"
@@ -19,6 +22,14 @@ RECT ChildRect(HWND page, UINT id) {
   ::GetWindowRect(::GetDlgItem(page, id), &rect);
   ::MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&rect), 2);
   return rect;
+}
+// The height `text` takes in `control`'s font, wrapped at `width`.
+int TextHeight(HWND control, const std::wstring& text, int width) {
+  fw::ScopedWindowDC dc(control);
+  fw::ScopedSelect font(dc.Get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT needed{0, 0, width, 0};
+  ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+  return needed.bottom;
 }
 }  // namespace
 
@@ -68,9 +79,25 @@ void CDialogOK::ShowFailure(const InstallOutcome& outcome, const std::u16string&
   // from its first erase on.
   RECT area = ChildRect(page, kSuccess);
   area.top = ChildRect(page, kPicture).bottom + 4;
-  area.bottom = offer_restart ? ChildRect(page, kRestartNow).top - 2 : ChildRect(page, kRestartLater).bottom;
-  ::MoveWindow(success_.GetSafeHwnd(), area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
   SetPageFont(success_.GetSafeHwnd(), base, kFailurePoints, FW_NORMAL, failure_font_);
+  if (offer_restart) {
+    // The report takes the lines it needs; the two choices move down below
+    // it, as far as the page has room.
+    const int needed = TextHeight(success_.GetSafeHwnd(), text, area.right - area.left);
+    RECT client{};
+    ::GetClientRect(page, &client);
+    const RECT now = ChildRect(page, kRestartNow);
+    const int shift = std::min(std::max(0, static_cast<int>(area.top) + needed + 2 - static_cast<int>(now.top)),
+                               static_cast<int>(client.bottom - ChildRect(page, kRestartLater).bottom));
+    for (UINT id : {kRestartNow, kRestartLater}) {
+      const RECT at = ChildRect(page, id);
+      ::MoveWindow(GetDlgItem(id), at.left, at.top + shift, at.right - at.left, at.bottom - at.top, FALSE);
+    }
+    area.bottom = ChildRect(page, kRestartNow).top - 2;
+  } else {
+    area.bottom = ChildRect(page, kRestartLater).bottom;
+  }
+  ::MoveWindow(success_.GetSafeHwnd(), area.left, area.top, area.right - area.left, area.bottom - area.top, FALSE);
   success_.SetWindowText(text);
 }
 

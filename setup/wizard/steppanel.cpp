@@ -1,10 +1,24 @@
 #include "setup/wizard/steppanel.h"
 
+#include <algorithm>
+
+#include "framework/gdi.h"
 #include "setup/glimmorainstall.h"
 #include "setup/wizard/pagefont.h"
 #include "setup/wizard/wizardids.h"
+#include "skin/core/scale.h"
 
 namespace {
+// Between one step's caption and the next, in design pixels.
+constexpr int kStepGap = 8;
+
+RECT ChildRect(HWND parent, HWND child) {
+  RECT rect{};
+  ::GetWindowRect(child, &rect);
+  ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 std::wstring TempPicture(const wchar_t* name) {
   const std::u16string& folder = GetSetupApp()->temp_folder_;
   return std::wstring(folder.begin(), folder.end()) + name;
@@ -38,7 +52,41 @@ BOOL CStepPanel::OnInitDialog() {
   current_caption_ = caption_ids_.front();
   HFONT base = reinterpret_cast<HFONT>(SendMessage(WM_GETFONT));
   for (auto& caption : captions_) SetPageFont(caption.GetSafeHwnd(), base, 14, FW_NORMAL, GetSetupApp()->fonts_.caption);
+  StackSteps();
   return TRUE;
+}
+
+void CStepPanel::StackSteps() {
+  // A caption takes as many lines as its text needs in its language and at
+  // this resolution; the steps follow one another from the first one's top,
+  // each ball beside the first line of its caption.
+  HWND panel = GetSafeHwnd();
+  const int gap = skin::ScaledY(kStepGap);
+  int top = -1;
+  for (size_t i = 0; i < captions_.size(); ++i) {
+    HWND caption = captions_[i].GetSafeHwnd();
+    HWND ball = balls_[i].GetSafeHwnd();
+    if (!caption) continue;
+    const RECT place = ChildRect(panel, caption);
+    if (top < 0) top = place.top;
+    const int width = place.right - place.left;
+    fw::ScopedWindowDC dc(caption);
+    fw::ScopedSelect font(dc.Get(), reinterpret_cast<HGDIOBJ>(::SendMessageW(caption, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(dc.Get(), &metrics);
+    const std::wstring text = captions_[i].GetWindowText();
+    RECT needed{0, 0, width, 0};
+    ::DrawTextW(dc.Get(), text.c_str(), static_cast<int>(text.size()), &needed,
+                DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    const int height = std::max<int>(needed.bottom, metrics.tmHeight);
+    ::MoveWindow(caption, place.left, top, width, height, FALSE);
+    if (ball) {
+      const RECT at = ChildRect(panel, ball);
+      const int ball_height = at.bottom - at.top;
+      ::MoveWindow(ball, at.left, top + (metrics.tmHeight - ball_height) / 2, at.right - at.left, ball_height, FALSE);
+    }
+    top += height + gap;
+  }
 }
 
 void CStepPanel::SetStep(int step) {

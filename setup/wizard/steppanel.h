@@ -29,6 +29,8 @@ class CStepPanel : public CSkinDialog {
   void OnCancel() override {}
 
  private:
+  void StackSteps();
+
   std::vector<UINT> ball_ids_, caption_ids_;
   std::vector<CPngStatic2> balls_;
   std::vector<CTransparentStatic2> captions_;

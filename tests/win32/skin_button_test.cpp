@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/controls.h"
+#include "skin/core/scale.h"
 #include "skin/skinbutton.h"
 #include "support/screenshot_win32.h"
 #include "support/skin_test_host.h"
@@ -158,7 +159,11 @@ TEST_F(SkinButtonLine, CheckBoxLeavesRoomForBoxAndCaption) {
   EXPECT_EQ(rect.left, 15);
   EXPECT_EQ(rect.top, 200);
   EXPECT_GE(button->caption_width(), 50);
-  EXPECT_EQ(rect.right - rect.left, button->caption_width() + 17);
+  // The box, then the caption's letters, all inside the button.
+  const RECT box = button->BoxRect(), caption = button->CaptionRect();
+  EXPECT_EQ(box.right - box.left, 16);
+  EXPECT_GT(caption.left, box.right);
+  EXPECT_LE(caption.right, rect.right - rect.left);
   EXPECT_EQ(rect.bottom - rect.top, 30);
   EXPECT_EQ(button->image_size().cx, 16);
   // Column 10 of a check box is its background, not a colour.
@@ -166,6 +171,45 @@ TEST_F(SkinButtonLine, CheckBoxLeavesRoomForBoxAndCaption) {
   EXPECT_EQ(button->hover_colour(), RGB(0, 146, 186));
   // The late tooltip column counts only when no earlier one was given.
   EXPECT_EQ(button->tooltip_text(), L"Tip");
+}
+
+// The box grows with the resolution and the caption's font with it; the
+// caption starts right of the box at every resolution.
+TEST_F(SkinButtonLine, CheckCaptionKeepsClearOfItsBoxAtEveryResolution) {
+  const double saved_x = skin::ScaleX, saved_y = skin::ScaleY;
+  for (int dpi : {96, 120, 144}) {
+    SCOPED_TRACE(dpi);
+    skin::SetScaleFromDpi(dpi, dpi);
+    CSkinButton* button = Skinned(1004 + dpi, BS_AUTORADIOBUTTON, L"Restart computer later.", kCheckLine);
+    RECT client{};
+    GetClientRect(*button, &client);
+    const RECT box = button->BoxRect(), caption = button->CaptionRect();
+    EXPECT_EQ(box.right, skin::ScaledX(16));
+    EXPECT_GE(caption.left, box.right + skin::ScaledX(3));
+    EXPECT_GE(caption.top, 0);
+    EXPECT_LE(caption.right, client.right);
+    EXPECT_LE(caption.bottom, client.bottom);
+  }
+  skin::ScaleX = saved_x;
+  skin::ScaleY = saved_y;
+}
+
+// A multi-line option breaks its caption where its dialog ends.
+TEST_F(SkinButtonLine, MultiLineCheckCaptionBreaksWhereItsDialogEnds) {
+  std::wstring long_caption;
+  for (int i = 0; i < 12; ++i) long_caption += L"Restart now ";
+  CSkinButton* one_line = Skinned(1004, BS_AUTORADIOBUTTON, long_caption.c_str(), kCheckLine);
+  CSkinButton* wrapped = Skinned(1005, BS_AUTORADIOBUTTON | BS_MULTILINE, long_caption.c_str(), kCheckLine);
+  RECT dialog{};
+  GetClientRect(GetParent(*wrapped), &dialog);
+  const RECT rect = InParent(*wrapped);
+  const RECT caption = wrapped->CaptionRect();
+  EXPECT_LE(rect.left + caption.right, dialog.right);
+  EXPECT_LE(caption.bottom, rect.bottom - rect.top);
+  const RECT single = one_line->CaptionRect();
+  EXPECT_GT(caption.bottom - caption.top, 2 * (single.bottom - single.top))
+      << "wrapped " << caption.left << "," << caption.top << "-" << caption.right << "," << caption.bottom << " one line "
+      << single.left << "," << single.top << "-" << single.right << "," << single.bottom << " dialog " << dialog.right;
 }
 
 TEST_F(SkinButtonLine, ColumnsSetWhatTheyName) {
@@ -572,7 +616,7 @@ TEST_F(SkinButtonLook, CaptionsAreDrawnWhateverTheFont) {
 
 TEST_F(SkinButtonLook, ButtonTooSmallForAGlowStillShowsItsCaption) {
   CSkinButton* button = Skinned(3, BS_PUSHBUTTON, L"MMMMMMMM", kCharLine);
-  // Under five pixels wide there is no room for the glow bitmap.
+  // Narrower than its glow and its letters, it still shows part of them.
   SetWindowPos(*button, nullptr, 0, 0, 4, 30, SWP_NOMOVE | SWP_NOZORDER);
   SetFocus(*button);
   const Image look = testing_support::CaptureWindow(*button);
