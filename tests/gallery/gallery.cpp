@@ -245,7 +245,13 @@ void ExpectTooltip(HWND dialog, UINT id, const wchar_t* text, bool move_there) {
     PointAt(dialog, id);
     Pump(1500);
   }
-  const std::wstring tip = VisibleTooltipText();
+  // The tooltip comes a hover time after the pointer stops; under emulation
+  // and load that can take seconds, so the check waits for it, within reason.
+  std::wstring tip = VisibleTooltipText();
+  for (int waited = 0; tip != text && waited < 10000; waited += 250) {
+    Pump(250);
+    tip = VisibleTooltipText();
+  }
   if (tip != text) {
     ++g_failures;
     std::printf("FAIL tooltip of button %u: expected \"%ls\", got \"%ls\"\n", id, text, tip.c_str());
