@@ -19,6 +19,9 @@ WINEPREFIX=$machine wineserver -k 2>/dev/null || true
 rm -rf "$machine"
 cp -a out/wine/prefix "$machine"
 export GLIMMORA_WINEPREFIX=$machine GLIMMORA_NO_DEBUG_OUTPUT=1
+# Without the turning splash: here, under emulation, the 32-bit Wine process
+# dies some ten seconds after the splash ran (see tests/e2e/wizard_e2e.py).
+export WINEDLLOVERRIDES=3dimagerenderer=d
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   say "The wizard is on your display ($DISPLAY); the result file will be C:\\Glimmora.log"
