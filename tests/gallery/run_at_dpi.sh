@@ -13,6 +13,10 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 if [ "$prefix" = shared ]; then
   prefix=$root/out/wine/prefix
 elif [ ! -f "$prefix/.glimmora-dpi-$dpi" ]; then
+  # The project's prefix keeps its server between runs, and the server
+  # writes the registry to disk only when it stops: stopped first, so that
+  # the copy is the whole prefix (nothing else runs beside this test).
+  WINEPREFIX=$root/out/wine/prefix wineserver -k 2>/dev/null || true
   "$root/tools/wine/dpi-prefix" "$root/out/wine/prefix" "$prefix" "$dpi" >/dev/null
   touch "$prefix/.glimmora-dpi-$dpi"
 fi
