@@ -188,6 +188,23 @@ BOOL CALLBACK FindVisibleTooltip(HWND window, LPARAM out) {
   return TRUE;
 }
 
+BOOL CALLBACK KeepTooltipUp(HWND window, LPARAM milliseconds) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  if (::lstrcmpiW(name, TOOLTIPS_CLASSW) == 0)
+    ::SendMessageW(window, TTM_SETDELAYTIME, TTDT_AUTOPOP, MAKELPARAM(milliseconds, 0));
+  return TRUE;
+}
+
+// A tooltip goes again a few seconds after it came; the checks below are
+// about what it says, and under emulation and load a screenshot taken
+// meanwhile can outlast those seconds. A tooltip that has gone shows again
+// only once the pointer has left its tool, which a moved pointer does not
+// always tell it: so the tooltips stay up for the whole check instead.
+void KeepTooltipsUp() {
+  ::EnumThreadWindows(::GetCurrentThreadId(), KeepTooltipUp, 30000);
+}
+
 // The visible tooltip window of this process, if any, and its text.
 std::wstring VisibleTooltipText() {
   std::wstring text;
@@ -238,19 +255,20 @@ void PointAt(HWND dialog, UINT id) {
 }
 
 // With the pointer resting on a button, its tooltip shows its name.
-void ExpectTooltip(HWND dialog, UINT id, const wchar_t* text, bool move_there) {
-  if (move_there) {
+void ExpectTooltip(HWND dialog, UINT id, const wchar_t* text) {
+  // The tooltip comes a hover time after the pointer stops, which under
+  // emulation and load can take seconds: each try brings the pointer afresh
+  // and waits for the tooltip, and a missed one is tried again.
+  std::wstring tip;
+  for (int attempt = 0; attempt < 3 && tip != text; ++attempt) {
     ::SetCursorPos(0, 0);
     Pump(600);
     PointAt(dialog, id);
-    Pump(1500);
-  }
-  // The tooltip comes a hover time after the pointer stops; under emulation
-  // and load that can take seconds, so the check waits for it, within reason.
-  std::wstring tip = VisibleTooltipText();
-  for (int waited = 0; tip != text && waited < 10000; waited += 250) {
-    Pump(250);
     tip = VisibleTooltipText();
+    for (int waited = 0; tip != text && waited < 6000; waited += 250) {
+      Pump(250);
+      tip = VisibleTooltipText();
+    }
   }
   if (tip != text) {
     ++g_failures;
@@ -299,6 +317,7 @@ void CheckLooks(const Options& options, HWND dialog, const std::wstring& folder)
 
   // Hover: the pointer over the close button shows its hover picture and,
   // after the usual delay, its tooltip.
+  KeepTooltipsUp();
   const RECT close = ChildRect(dialog, IDC_CLOSE);
   POINT centre{(close.left + close.right) / 2, (close.top + close.bottom) / 2};
   ::ClientToScreen(dialog, &centre);
@@ -306,8 +325,8 @@ void CheckLooks(const Options& options, HWND dialog, const std::wstring& folder)
   Pump(1500);
   expect_picture("close button, hover look", IDC_CLOSE, L"cut_wc_x_04.png");
   Shot(options, dialog, L"gallery-hover.png");
-  ExpectTooltip(dialog, IDC_CLOSE, L"Close", false);
-  ExpectTooltip(dialog, IDC_MINIMIZE, L"Minimize", true);
+  ExpectTooltip(dialog, IDC_CLOSE, L"Close");
+  ExpectTooltip(dialog, IDC_MINIMIZE, L"Minimize");
   ::SetCursorPos(0, 0);
   Pump(300);
 }
