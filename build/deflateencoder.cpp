@@ -6,6 +6,7 @@
 #include <new>
 
 #include "build/deflatebackend.h"
+#include "build/inflater.h"
 
 namespace {
 
@@ -19,8 +20,9 @@ constexpr uint8_t kStoredEmpty[] = {0x00, 0x00, 0xFF, 0xFF};
 // (Z_BLOCK) and tells how many bits of the last byte it took it has not used
 // yet, and whether the block just ended was the final one.
 bool FindFinalBlock(const uint8_t* data, size_t size, uint64_t& header_bit, unsigned& padding_bits) {
-  z_stream z{};
-  if (inflateInit2(&z, -15) != Z_OK) return false;
+  Inflater inflater(-MAX_WBITS);
+  if (!inflater.Ready()) return false;
+  z_stream& z = inflater.Stream();
   z.next_in = const_cast<Bytef*>(data);
   z.avail_in = static_cast<uInt>(size);
   uint8_t sink[32768];
@@ -42,7 +44,6 @@ bool FindFinalBlock(const uint8_t* data, size_t size, uint64_t& header_bit, unsi
       header_bit = static_cast<uint64_t>(z.total_in) * 8 - unused;
     }
   }
-  inflateEnd(&z);
   return rc == Z_STREAM_END && ended && end_bytes == size;
 }
 

@@ -4,27 +4,11 @@
 
 #include <algorithm>
 
+#include "build/inflater.h"
+
 namespace {
 
 constexpr size_t kChunk = 65536;
-
-// Ends the inflate state on every way out.
-class Inflater {
- public:
-  Inflater() { ok_ = inflateInit(&stream_) == Z_OK; }
-  ~Inflater() {
-    if (ok_) inflateEnd(&stream_);
-  }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-
-  bool ok() const { return ok_; }
-  z_stream& stream() { return stream_; }
-
- private:
-  z_stream stream_{};
-  bool ok_ = false;
-};
 
 int32_t Damaged(std::vector<uint8_t>& index, std::string& error, std::string what) {
   index.clear();
@@ -53,8 +37,8 @@ int32_t ReadIndexStream(platform::File& package, const PackageTableEntry& row, s
   }
 
   Inflater inflater;
-  if (!inflater.ok()) return Damaged(index, error, "zlib cannot start");
-  z_stream& z = inflater.stream();
+  if (!inflater.Ready()) return Damaged(index, error, "zlib cannot start");
+  z_stream& z = inflater.Stream();
   std::vector<uint8_t> in(kChunk), out(kChunk);
   uint32_t left = row.packedSize;
   int rc = Z_OK;

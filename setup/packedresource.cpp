@@ -5,28 +5,12 @@
 #include <cstring>
 #include <limits>
 
+#include "build/inflater.h"
+
 namespace {
 
 constexpr unsigned char kMagic[4] = {'G', 'L', 'Z', '1'};
 constexpr size_t kHeaderBytes = sizeof kMagic + 4;
-
-// One inflate stream, ended whichever way the unpacking leaves.
-class Inflater {
- public:
-  Inflater() { ready_ = inflateInit(&stream_) == Z_OK; }
-  ~Inflater() {
-    if (ready_) inflateEnd(&stream_);
-  }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-
-  bool Ready() const { return ready_; }
-  z_stream& Stream() { return stream_; }
-
- private:
-  z_stream stream_{};
-  bool ready_ = false;
-};
 
 }  // namespace
 

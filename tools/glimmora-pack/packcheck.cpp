@@ -11,10 +11,6 @@
 namespace glimmora_pack {
 namespace {
 
-const CZipFileIndexObject* EntryOf(const CNode& node) {
-  return dynamic_cast<const CZipFileIndexObject*>(node.GetData());
-}
-
 class Checker {
  public:
   Checker(const std::u16string& install_folder, std::vector<EntryProblem>& problems)

@@ -45,10 +45,6 @@ const CodeRow* FindCode(int32_t code) {
   return nullptr;
 }
 
-const CZipFileIndexObject* EntryOf(const CNode& node) {
-  return dynamic_cast<const CZipFileIndexObject*>(node.GetData());
-}
-
 void PrintNode(std::ostream& out, const CNode& node, const std::u16string& destination, int depth) {
   const CZipFileIndexObject* entry = EntryOf(node);
   const std::string indent(static_cast<size_t>(2 * depth), ' ');
@@ -111,6 +107,10 @@ void PrintRecords(std::ostream& out, CInstallProject& project) {
 }
 
 }  // namespace
+
+const CZipFileIndexObject* EntryOf(const CNode& node) {
+  return dynamic_cast<const CZipFileIndexObject*>(node.GetData());
+}
 
 std::string ResultCodeName(int32_t code) {
   const CodeRow* row = FindCode(code);

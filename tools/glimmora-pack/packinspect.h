@@ -16,6 +16,9 @@ std::string ResultCodeName(int32_t code);
 // What the code means to someone running the tool, in a few words.
 std::string ResultCodeMeaning(int32_t code);
 
+// The file a node of a list's tree stands for; null for a folder.
+const CZipFileIndexObject* EntryOf(const CNode& node);
+
 // The names from below the computer down to `node`, joined with
 // backslashes: "[ProgramFilesFolder]\Glimmora\Glimmora.exe".
 std::u16string TreePath(const CNode& node);

@@ -1,6 +1,7 @@
 #include "packjson.h"
 
 #include "install/extractfilelist.h"
+#include "packinspect.h"
 #include "platform/text.h"
 
 namespace glimmora_pack {
@@ -9,10 +10,6 @@ namespace {
 using nlohmann::json;
 
 std::string Utf8(const std::u16string& text) { return platform::ToUtf8(text); }
-
-const CZipFileIndexObject* EntryOf(const CNode& node) {
-  return dynamic_cast<const CZipFileIndexObject*>(node.GetData());
-}
 
 // One node and everything below it. Kinds: "computer" (the list's root),
 // "predefined" (a folder of the machine, with the path it resolves to here

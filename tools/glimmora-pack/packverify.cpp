@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "build/indexstream.h"
+#include "build/inflater.h"
 #include "build/packageformat.h"
 #include "install/projectloader.h"
 #include "packcheck.h"
@@ -42,8 +43,9 @@ std::string CheckStream(platform::File& file, int64_t file_size, int64_t offset,
   }
   if (file.Seek(offset, platform::SeekOrigin::kBegin) != offset) return "cannot seek to it";
 
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return "zlib cannot start";
+  Inflater inflater;
+  if (!inflater.Ready()) return "zlib cannot start";
+  z_stream& z = inflater.Stream();
   std::vector<uint8_t> in(kChunk), out(kChunk);
   int64_t left = packed;
   int rc = Z_OK;
@@ -83,7 +85,6 @@ std::string CheckStream(platform::File& file, int64_t file_size, int64_t offset,
   if (problem.empty() && static_cast<int64_t>(z.total_in) != packed) {
     problem = "ends after " + std::to_string(z.total_in) + " of its " + std::to_string(packed) + " packed bytes";
   }
-  inflateEnd(&z);
   return problem;
 }
 
