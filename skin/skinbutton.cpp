@@ -510,8 +510,10 @@ LRESULT CSkinButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 BOOL CSkinButton::PreTranslateMessage(MSG* message) {
   // Enter on this button is a click on it, not on the dialog's default
   // button (an owner-drawn button does not say it is a push button, so the
-  // dialog manager would pick the default one).
-  if (message && message->hwnd == GetSafeHwnd() && message->message == WM_KEYDOWN && message->wParam == VK_RETURN) {
+  // dialog manager would pick the default one). On an option or a check box
+  // Enter is the dialog's, as on any dialog: Space chooses the option.
+  if (message && message->hwnd == GetSafeHwnd() && message->message == WM_KEYDOWN && message->wParam == VK_RETURN &&
+      behaviour_ == kPush) {
     const int id = ::GetDlgCtrlID(::GetFocus());
     ::SendMessageW(GetParent(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetSafeHwnd()));
     return TRUE;
@@ -618,6 +620,30 @@ void CSkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
       }
       break;
   }
+  DrawFocusMark(dc, item);
+}
+
+void CSkinButton::DrawFocusMark(HDC dc, const DRAWITEMSTRUCT& item) const {
+  // The system's dotted mark, as on any dialog: a checked option or a
+  // hovered button already glows, so the glow alone cannot tell which
+  // control the keyboard is on. Hidden while the user works with the mouse.
+  if (!(item.itemState & ODS_FOCUS) || (item.itemState & ODS_NOFOCUSRECT)) return;
+  RECT mark{};
+  if (kind_ == Kind::kCheck) {
+    mark = CaptionRect();
+    if (::IsRectEmpty(&mark)) return;
+    ::InflateRect(&mark, 2, 1);
+  } else {
+    mark = item.rcItem;
+    ::InflateRect(&mark, -skin::ScaledX(4), -skin::ScaledY(4));
+  }
+  RECT client = item.rcItem;
+  ::IntersectRect(&mark, &mark, &client);
+  const COLORREF old_text = ::SetTextColor(dc, RGB(255, 255, 255));
+  const COLORREF old_back = ::SetBkColor(dc, RGB(0, 0, 0));
+  ::DrawFocusRect(dc, &mark);
+  ::SetTextColor(dc, old_text);
+  ::SetBkColor(dc, old_back);
 }
 
 Gdiplus::Point CSkinButton::CaptionOrigin(int width) const {

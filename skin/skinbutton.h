@@ -90,6 +90,8 @@ class CSkinButton : public fw::CButton, public CSkinCtr {
   // Text extent (GDI, regular) and caption bounds (GDI+ path, bold).
   void MeasureCaption();
   void DrawGlowText(HDC dc, const Rgb& glow, const Rgb& fill, int mode);
+  // The dotted mark of the control the keyboard is on.
+  void DrawFocusMark(HDC dc, const DRAWITEMSTRUCT& item) const;
   // Where the caption path starts in a client area `width` pixels wide.
   Gdiplus::Point CaptionOrigin(int width) const;
   StateImage CurrentState(UINT item_state) const;

@@ -102,7 +102,10 @@ bool CSkinScrollWnd::Attach(HWND control, HBITMAP strip) {
   // The control's own flag, not IsWindowVisible: a page is skinned while
   // it is still hidden, and its controls must show with it.
   if (style & WS_VISIBLE) frame_style |= WS_VISIBLE;
-  const DWORD frame_ex_style = (ex_style & WS_EX_TOOLWINDOW) ? WS_EX_TOOLWINDOW | WS_EX_TOPMOST : 0;
+  // The frame and its limit window are containers the dialog manager looks
+  // into, so Tab reaches the hosted control where the control stood.
+  const DWORD frame_ex_style =
+      WS_EX_CONTROLPARENT | ((ex_style & WS_EX_TOOLWINDOW) ? WS_EX_TOOLWINDOW | WS_EX_TOPMOST : 0);
 
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   HWND frame = ::CreateWindowExW(frame_ex_style, kFrameClass, L"SkinScrollWnd", frame_style, frame_rect.left,
@@ -119,7 +122,7 @@ bool CSkinScrollWnd::Attach(HWND control, HBITMAP strip) {
 
   // The limit window lies below the bars and clips to them, so neither the
   // control nor its native bars are ever drawn over a skinned bar.
-  limit_ = ::CreateWindowExW(0, kFrameClass, L"LIMITEDIT", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+  limit_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kFrameClass, L"LIMITEDIT", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                              frame, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kLimitId)), instance, nullptr);
   const RECT none{};
   if (!limit_ || !horizontal_bar_.Create(WS_CHILD | SBS_HORZ, none, frame, kHorizontalBarId) ||
@@ -194,6 +197,7 @@ LRESULT CALLBACK CSkinScrollWnd::HostedControlProc(HWND window, UINT message, WP
     if (auto* frame = reinterpret_cast<CSkinScrollWnd*>(data)) frame->Unhook();
     return ::DefSubclassProc(window, message, wparam, lparam);
   }
+  if (message == WM_GETDLGCODE) return HostedDialogCode(window, wparam, lparam);
   const LRESULT result = ::DefSubclassProc(window, message, wparam, lparam);
   // The control's own handling may have destroyed it, and the frame with it.
   CSkinScrollWnd* frame = FromControl(window);
@@ -209,6 +213,25 @@ LRESULT CALLBACK CSkinScrollWnd::HostedControlProc(HWND window, UINT message, WP
     frame->OnHostedNcCalcSize(reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam));
   }
   return result;
+}
+
+LRESULT CSkinScrollWnd::HostedDialogCode(HWND window, WPARAM wparam, LPARAM lparam) {
+  LRESULT code = ::DefSubclassProc(window, WM_GETDLGCODE, wparam, lparam);
+  // A multi-line edit asks for every key, so Tab, Enter and Esc would stay
+  // in it. Text that cannot be edited has no use for them: they go to the
+  // dialog (next control, the default button, Cancel), the arrows and the
+  // page keys still scroll.
+  const auto* key = reinterpret_cast<const MSG*>(lparam);
+  const bool read_only = (::GetWindowLongPtrW(window, GWL_STYLE) & ES_READONLY) != 0;
+  if (read_only && key && (key->message == WM_KEYDOWN || key->message == WM_CHAR) &&
+      (key->wParam == VK_TAB || key->wParam == VK_RETURN || key->wParam == VK_ESCAPE)) {
+    code &= ~static_cast<LRESULT>(DLGC_WANTALLKEYS | DLGC_WANTTAB | DLGC_WANTMESSAGE);
+  }
+  // Tabbing into an edit selects all its text, which puts the caret at the
+  // end: a reader coming back to the licence would find it scrolled to its
+  // last line.
+  if (read_only) code &= ~static_cast<LRESULT>(DLGC_HASSETSEL);
+  return code;
 }
 
 void CSkinScrollWnd::CopyBack(int which) {
@@ -276,6 +299,11 @@ LRESULT CSkinScrollWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case UM_LAYOUT_LIMIT:
       LayoutLimitWindow(wparam != 0, lparam != 0);
+      return 0;
+    case WM_SETFOCUS:
+      // The frame stands in for the control under its id: focus given to
+      // the frame is meant for the control.
+      if (control_ && ::IsWindowEnabled(control_)) ::SetFocus(control_);
       return 0;
     case WM_SIZE: {
       const int width = LOWORD(lparam);

@@ -78,6 +78,9 @@ class CSkinScrollWnd : public fw::CWnd {
 
   CSkinScrollWnd();
 
+  // The dialog code of the hosted control: a read-only one leaves Tab,
+  // Enter and Esc to the dialog.
+  static LRESULT HostedDialogCode(HWND window, WPARAM wparam, LPARAM lparam);
   // The hook on the hosted control: copies its scroll state after it
   // repaints, lays the bars out after its non-client layout, unhooks on
   // WM_DESTROY.

@@ -1,5 +1,9 @@
 #include "setup/wizard/wizard.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "framework/resources.h"
 #include "setup/glimmorainstall.h"
 #include "setup/installfolder.h"
@@ -17,6 +21,27 @@ void ShowInvalidFolder(HWND owner) {
   ::MessageBoxW(owner, Text(IDS_INVALID_FOLDER).c_str(), Text(IDS_CAPTION).c_str(), MB_OK);
 }
 
+// The frame's buttons in the order a reader meets them (rows from the top,
+// each from the left), so Tab follows the screen rather than the order the
+// template happens to list them in; the skin decides where they stand.
+void OrderButtonsForReading(HWND frame) {
+  std::vector<HWND> buttons;
+  for (HWND child = ::GetWindow(frame, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
+    if (::GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP) buttons.push_back(child);
+  }
+  const auto place = [frame](HWND window) {
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    ::MapWindowPoints(HWND_DESKTOP, frame, reinterpret_cast<POINT*>(&rect), 2);
+    return std::make_pair(rect.top, rect.left);
+  };
+  std::stable_sort(buttons.begin(), buttons.end(), [&](HWND a, HWND b) { return place(a) < place(b); });
+  // Each goes last in turn, so they end in this order behind the rest.
+  for (HWND button : buttons) {
+    ::SetWindowPos(button, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
 }  // namespace
 
 CAboutDlg::CAboutDlg(HWND parent) : fw::CDialog(IDD_ABOUTBOX, parent) {}
@@ -31,6 +56,7 @@ BOOL CDialogWizard::OnInitDialog() {
   ::SetWindowTextW(GetSafeHwnd(), Text(IDS_CAPTION).c_str());
   SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+  OrderButtonsForReading(GetSafeHwnd());
   if (repair_mode_) {
     Place(repair_panel_, 0, 60, 145, 310);
     repair_panel_.ModifyStyle(0, WS_TABSTOP);
@@ -58,8 +84,10 @@ void CDialogWizard::StartSequence() {
 
 void CDialogWizard::Place(fw::CDialog& page, int x, int y, int width, int height) {
   if (!page.GetSafeHwnd() && !page.Create(GetSafeHwnd())) return;  // the area stays empty
-  ::SetWindowPos(page.GetSafeHwnd(), nullptr, skin::ScaledX(x), skin::ScaledY(y), skin::ScaledX(width),
-                 skin::ScaledY(height), SWP_NOZORDER | SWP_NOACTIVATE);
+  // First among the frame's children: Tab goes through what the page shows
+  // before the button row below it, in reading order.
+  ::SetWindowPos(page.GetSafeHwnd(), HWND_TOP, skin::ScaledX(x), skin::ScaledY(y), skin::ScaledX(width),
+                 skin::ScaledY(height), SWP_NOACTIVATE);
   ::ShowWindow(page.GetSafeHwnd(), SW_SHOW);
 }
 
@@ -67,6 +95,9 @@ void CDialogWizard::ShowControl(UINT id, bool show) { ::ShowWindow(GetDlgItem(id
 void CDialogWizard::EnableControl(UINT id, bool enable) { ::EnableWindow(GetDlgItem(id), enable ? TRUE : FALSE); }
 void CDialogWizard::SetControlText(UINT id, UINT string_id) { ::SetWindowTextW(GetDlgItem(id), Text(string_id).c_str()); }
 void CDialogWizard::FocusControl(UINT id) { ::SetFocus(GetDlgItem(id)); }
+// What Enter presses wherever the focus is on the page (a button pressed
+// with Enter is itself clicked).
+void CDialogWizard::SetDefaultButton(UINT id) { SendMessage(DM_SETDEFID, id); }
 
 void CDialogWizard::NextPage() {
   ++current_page_;
@@ -96,6 +127,7 @@ void CDialogWizard::ShowPage() {
       EnableControl(IDC_BACK, false);
       SetControlText(IDC_NEXT, IDS_NEXT);
       SetControlText(IDC_CANCEL_BUTTON, IDS_CANCEL);
+      SetDefaultButton(IDC_NEXT);
       FocusControl(IDC_NEXT);
       step_panel_.SetStep(1);
       break;
@@ -120,6 +152,7 @@ void CDialogWizard::ShowPage() {
       ShowControl(IDC_CANCEL_BUTTON, true);
       SetControlText(IDC_NEXT, IDS_NEXT);
       SetControlText(IDC_CANCEL_BUTTON, IDS_CANCEL);
+      SetDefaultButton(IDC_NEXT);
       FocusControl(IDC_NEXT);
       step_panel_.SetStep(3);
       break;
@@ -145,6 +178,7 @@ void CDialogWizard::ShowPage() {
       ShowControl(IDC_FINISH, true);
       EnableControl(IDC_NEXT, true);
       SetControlText(IDC_NEXT, IDS_FINISH);
+      SetDefaultButton(IDC_FINISH);
       FocusControl(IDC_FINISH);
       if (repair_mode_) {
         repair_panel_.SetStep(2);

@@ -47,6 +47,7 @@ class CDialogWizard : public CSkinDialog {
   void EnableControl(UINT id, bool enable);
   void SetControlText(UINT id, UINT string_id);
   void FocusControl(UINT id);
+  void SetDefaultButton(UINT id);
 
   CDialogLeftWiz step_panel_;
   CDilaogFirst welcome_;

@@ -15,6 +15,15 @@
        check:ID        clicks the radio or check button ID below the window
        type:ID:TEXT    replaces the text of edit control ID below the window
        key:VK          presses and releases a key on the control that has the focus
+       press:KEYS      types KEYS as keyboard input to the window in front, the way
+                       a keyboard does: "tab", "shift+tab", "enter", "esc", "space",
+                       "alt+n", "down", a letter; several joined by commas
+       chars:TEXT      types TEXT as keyboard input of characters (as an input method
+                       does), into whatever has the focus
+       firstline:ID    prints "firstline ID=N", the first line edit control ID shows
+       shot:PATH       saves what the screen shows of the wizard as a bitmap file
+       focus           prints "focus ID CLASS TEXT" of the control with the focus
+                       (its window text, for a skinned button its caption)
        sleep:MS
        status:S        prints each new text of the status line 1002 until the
                        Finish button shows (S seconds at most), then the last
@@ -119,6 +128,125 @@ static void Key(int vk) {
   if (GetGUIThreadInfo(thread, &info) && info.hwndFocus) target = info.hwndFocus;
   PostMessageW(target, WM_KEYDOWN, (WPARAM)vk, 1);
   PostMessageW(target, WM_KEYUP, (WPARAM)vk, 0xC0000001);
+}
+
+/* One key of "press:": a name or a single letter or digit. */
+static WORD VirtualKey(const wchar_t* name, size_t length) {
+  static const struct { const wchar_t* name; WORD vk; } kKeys[] = {
+      {L"tab", VK_TAB},   {L"enter", VK_RETURN}, {L"esc", VK_ESCAPE}, {L"space", VK_SPACE},
+      {L"down", VK_DOWN}, {L"up", VK_UP},        {L"left", VK_LEFT},  {L"right", VK_RIGHT},
+      {L"home", VK_HOME}, {L"end", VK_END},      {L"shift", VK_SHIFT}, {L"alt", VK_MENU},
+      {L"ctrl", VK_CONTROL}};
+  for (size_t i = 0; i < sizeof kKeys / sizeof kKeys[0]; ++i) {
+    if (wcslen(kKeys[i].name) == length && _wcsnicmp(kKeys[i].name, name, length) == 0) return kKeys[i].vk;
+  }
+  if (length == 1 && iswalnum(name[0])) return (WORD)towupper(name[0]);
+  return 0;
+}
+
+static void SendKey(WORD vk, BOOL up) {
+  INPUT input;
+  ZeroMemory(&input, sizeof input);
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.wScan = (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+/* "shift+tab,enter": each chord's keys go down in order and up in reverse,
+   with a pause after each chord for the program to take it. */
+static int Press(const wchar_t* keys) {
+  if (g_frame) SetForegroundWindow(g_frame);
+  while (*keys) {
+    const wchar_t* end = wcschr(keys, L',');
+    if (!end) end = keys + wcslen(keys);
+    WORD chord[4];
+    int count = 0;
+    for (const wchar_t* part = keys; part < end && count < 4;) {
+      const wchar_t* plus = part;
+      while (plus < end && *plus != L'+') ++plus;
+      WORD vk = VirtualKey(part, (size_t)(plus - part));
+      if (!vk) {
+        PrintUtf8("unknown key in ", keys);
+        return 1;
+      }
+      chord[count++] = vk;
+      part = plus < end ? plus + 1 : end;
+    }
+    for (int k = 0; k < count; ++k) SendKey(chord[k], FALSE);
+    for (int k = count - 1; k >= 0; --k) SendKey(chord[k], TRUE);
+    Sleep(400);
+    keys = *end ? end + 1 : end;
+  }
+  return 0;
+}
+
+static void Chars(const wchar_t* text) {
+  if (g_frame) SetForegroundWindow(g_frame);
+  for (; *text; ++text) {
+    INPUT input[2];
+    ZeroMemory(input, sizeof input);
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wScan = input[1].ki.wScan = *text;
+    input[0].ki.dwFlags = KEYEVENTF_UNICODE;
+    input[1].ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof input[0]);
+    Sleep(50);
+  }
+  Sleep(400);
+}
+
+static void Shot(const wchar_t* path) {
+  RECT rect;
+  if (!g_frame || !GetWindowRect(g_frame, &rect)) return;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  HDC screen = GetDC(NULL);
+  HDC memory = CreateCompatibleDC(screen);
+  BITMAPINFO info;
+  ZeroMemory(&info, sizeof info);
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = NULL;
+  HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+  HGDIOBJ old = SelectObject(memory, picture);
+  BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+  GdiFlush();
+  const DWORD row = ((DWORD)width * 3 + 3) & ~3u, size = row * (DWORD)height;
+  BITMAPFILEHEADER file;
+  ZeroMemory(&file, sizeof file);
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + size;
+  FILE* out = _wfopen(path, L"wb");
+  if (out) {
+    fwrite(&file, sizeof file, 1, out);
+    fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
+    fwrite(bits, size, 1, out);
+    fclose(out);
+  }
+  SelectObject(memory, old);
+  DeleteObject(picture);
+  DeleteDC(memory);
+  ReleaseDC(NULL, screen);
+}
+
+static void Focus(void) {
+  GUITHREADINFO info;
+  info.cbSize = sizeof(info);
+  DWORD thread = GetWindowThreadProcessId(g_frame, NULL);
+  HWND focus = GetGUIThreadInfo(thread, &info) ? info.hwndFocus : NULL;
+  wchar_t name[64] = L"", text[256] = L"";
+  if (focus) {
+    GetClassNameW(focus, name, 64);
+    SendMessageW(focus, WM_GETTEXT, 256, (LPARAM)text);
+  }
+  printf("focus %d %ls %s", focus ? GetDlgCtrlID(focus) : 0, name,
+         !g_frame ? "(no window) " : IsIconic(g_frame) ? "(minimized) " : !IsWindowVisible(g_frame) ? "(hidden) " : "");
+  PrintUtf8("", text);
 }
 
 static wchar_t g_last_status[512] = L"\x1";
@@ -245,6 +373,17 @@ int wmain(int argc, wchar_t** argv) {
       SendMessageW(Control(_wtoi(value)), WM_SETTEXT, 0, (LPARAM)(text ? text + 1 : L""));
     } else if (wcsncmp(step, L"key:", 4) == 0) {
       Key(_wtoi(value));
+    } else if (wcsncmp(step, L"press:", 6) == 0) {
+      failed = Press(value);
+    } else if (wcsncmp(step, L"chars:", 6) == 0) {
+      Chars(value);
+    } else if (wcsncmp(step, L"firstline:", 10) == 0) {
+      printf("firstline %d=%d\n", _wtoi(value), (int)SendMessageW(Control(_wtoi(value)), EM_GETFIRSTVISIBLELINE, 0, 0));
+      fflush(stdout);
+    } else if (wcsncmp(step, L"shot:", 5) == 0) {
+      Shot(value);
+    } else if (wcscmp(step, L"focus") == 0) {
+      Focus();
     } else if (wcsncmp(step, L"sleep:", 6) == 0) {
       Sleep((DWORD)_wtoi(value));
     } else if (wcsncmp(step, L"status:", 7) == 0) {

@@ -208,6 +208,55 @@ def damaged_copy(package, work, last=False):
     return out
 
 
+def focus_ids(lines):
+    return [int(line.split()[1]) for line in lines if line.startswith("focus ")]
+
+
+def scenario_keyboard(package):
+    """A whole installation with the keyboard alone: Tab and Shift+Tab in
+    reading order, Enter for the page's default button, Space on the
+    focused button or option, characters typed into the folder field."""
+    name = "keyboard"
+    m = e2e.Machine(name, env=NO_SPLASH)
+    m.warm_up()
+    s = Session(m, package)
+    lines = s.drive("wait:120", "sleep:1000", "focus",
+                    "press:enter", "sleep:1500", "buttons", "focus",            # welcome: Enter is Next
+                    "press:enter", "sleep:800", "buttons",                      # licence: Enter accepts nothing
+                    "press:tab", "focus", "press:tab", "focus", "press:tab", "focus",
+                    "press:tab", "focus", "press:tab", "focus",                 # ... round to the text again
+                    "firstline:1003", "press:tab,tab,tab", "focus", "press:space", "sleep:1500", "buttons", "focus",
+                    "press:shift+tab", "focus", "press:shift+tab", "focus", "press:shift+tab", "focus",
+                    "chars:C:\\KeyTools", "press:enter", "status:600", "buttons", "focus",
+                    "press:tab", "focus", "press:down", "focus", "press:space", "press:enter", "gone:30")
+    print("\n".join("    " + l for l in lines), flush=True)
+    b = buttons(lines)
+    if len(b) < 4:
+        FAIL(name, f"the wizard did not get through its pages: {lines}")
+        s.finish()
+        return m
+    expect_buttons(name, b[0], PAGE2)
+    expect_buttons(name, b[1], PAGE2)
+    expect_buttons(name, b[2], PAGE3)
+    expect_buttons(name, b[3], PAGE5)
+    # Welcome: Next; licence: the text, then Print, Back, Accept, Decline in
+    # the row's order and back to the text; Accept; destination: Next, then
+    # backwards Back, Browse, the folder; finish: Finish, the first option,
+    # the second.
+    want = [1, 1003, 4, 3, 5, 6, 1003, 5, 1, 3, 1000, 1005, 7, 1004, 1005]
+    CHECK(name, focus_ids(lines) == want, f"focus went {focus_ids(lines)}, expected {want}")
+    CHECK(name, "gone" in lines, "Enter on the finish page did not end the wizard")
+    # Coming back to the licence by Tab leaves it where the reader was
+    # (tabbing into an edit would select all of it and scroll to its end).
+    CHECK(name, "firstline 1003=0" in lines, f"the licence scrolled on Tab: {[l for l in lines if 'firstline' in l]}")
+    s.finish()
+    m.settle()
+    folder = m.drive_c("KeyTools", "Glimmora")
+    CHECK(name, os.path.isfile(os.path.join(folder, "Glimmora.exe")), "not installed in the typed folder C:\\KeyTools")
+    CHECK(name, result(m) == b"[ResponseResult]\r\nResultCode = 0\r\n", f"result file {result(m)!r}")
+    return m
+
+
 def scenario_damaged_stream(package):
     """A package with a damaged stream: the wizard's finish page says the
     installation did not complete and names the file; the result is "-1"."""
@@ -413,6 +462,9 @@ def main():
     if wanted("busy"):
         print("scenario busy", flush=True)
         scenario_busy(package)
+    if wanted("keyboard"):
+        print("scenario keyboard", flush=True)
+        scenario_keyboard(package)
     return e2e.report("all wizard scenarios passed")
 
 
