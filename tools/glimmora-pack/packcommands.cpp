@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "build/mybuild.h"
+#include "hostfs.h"
 #include "packconsole.h"
 #include "packinit.h"
 #include "packjson.h"
@@ -21,8 +22,6 @@ namespace glimmora_pack {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::u16string HostPathText(const fs::path& path) { return platform::FromUtf8(fs::absolute(path).string()); }
 
 std::string Bytes(uint64_t bytes) {
   char text[32];
@@ -199,12 +198,14 @@ std::string DescribeCommand(const CommandHelp& help) {
   return text;
 }
 
+const char kBuildNote[] =
+    "; the Windows build of the builder's library\n"
+    "(not this program) deflates with zlib, whose levels stop at 9, on one thread.\n";
+
 std::string Help() {
   std::string text = std::string(kUsage) + "\n";
   for (const CommandHelp& help : CommandHelps()) text += DescribeCommand(help) + "\n";
-  text += std::string("Streams are deflated with ") + ZlibStreamEncoder::Library() +
-          "; the Windows build of the builder's library\n"
-          "(not this program) deflates with zlib, whose levels stop at 9, on one thread.\n"
+  text += std::string("Streams are deflated with ") + ZlibStreamEncoder::Library() + kBuildNote +
           "The same project and sources give the same package.\n"
           "Exit codes: 0 success, 1 a fault in the project, the package or the build, 2 a command line\n"
           "that cannot be understood.\n";
@@ -398,13 +399,13 @@ int BuildCommand(const fs::path& project_file, const fs::path& output, const fs:
   if (options.level != 0) builder.SetLevel(options.level);
   if (options.workers != 0) builder.SetWorkers(options.workers);
   BuildProgress progress(plan, console);
-  const int32_t result = builder.BuildPackage(HostPathText(plan.output), &BuildProgress::Report, &progress);
+  // The loader made sure the output has a name the platform layer takes.
+  const int32_t result = builder.BuildPackage(*hostfs::CorePath(plan.output), &BuildProgress::Report, &progress);
   progress.Finish();
   if (result != EXTRACT_OK) {
     // The checks above made sure the output is no input, so what is there
     // now is this build's unfinished package.
-    std::error_code ignored;
-    if (fs::is_regular_file(plan.output, ignored)) fs::remove(plan.output, ignored);
+    if (hostfs::KindOf(plan.output) == hostfs::Kind::kFile) hostfs::RemoveFile(plan.output);
     console.err << "glimmora-pack: " << Printable(output.string()) << ": build failed: " << ResultCodeName(result)
                 << ", " << ResultCodeMeaning(result) << "; see the build log " << Printable(plan.buildLog.string())
                 << "\n";
@@ -415,7 +416,7 @@ int BuildCommand(const fs::path& project_file, const fs::path& output, const fs:
     console.err << "packed index (" << table.rows[0].unpackedSize << " -> " << table.rows[0].packedSize << ")\n";
   }
   std::error_code ec;
-  const uintmax_t size = fs::file_size(plan.output, ec);
+  const uint64_t size = hostfs::FileSize(plan.output, ec).value_or(0);
   // Hashed from the file as written: what a reader of the package gets.
   std::string digest_error;
   const std::string digest = FileSha256(plan.output, digest_error);
