@@ -156,6 +156,13 @@ int VerifyPackage(const fs::path& package, std::ostream& text, std::ostream& err
     err << "glimmora-pack: " << shown << ": no such file\n";
     return 1;
   }
+  // The index names predefined folders, which the stand-in machine makes
+  // when they are resolved: in a root of this command's own, gone at its end.
+  PrivateRoot root;
+  if (!root.ok()) {
+    err << "glimmora-pack: " << Printable(root.error()) << "\n";
+    return 1;
+  }
   platform::File file = platform::File::Open(hostfs::CorePath(package).value_or(std::u16string()),
                                              platform::OpenMode::kReadShared);
   if (!file.IsOpen()) {
