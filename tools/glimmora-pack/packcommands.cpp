@@ -198,9 +198,18 @@ std::string DescribeCommand(const CommandHelp& help) {
   return text;
 }
 
+// What a user of this build may need to know of the other.
+#ifdef _WIN32
+const char kBuildNote[] =
+    ", as in the Linux packer: both write the\n"
+    "same package from the same project and sources at the same level. This Windows build takes\n"
+    "plain (C:\\dist), share (\\\\server\\share\\dist) and long (\\\\?\\C:\\dist) paths of any length, and\n"
+    "its default engine is GlimmoraInstall.exe beside it.\n";
+#else
 const char kBuildNote[] =
     "; the Windows build of the builder's library\n"
     "(not this program) deflates with zlib, whose levels stop at 9, on one thread.\n";
+#endif
 
 std::string Help() {
   std::string text = std::string(kUsage) + "\n";

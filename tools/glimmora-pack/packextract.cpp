@@ -43,7 +43,9 @@ class RecordingExtract : public CMyExtract {
       if (!IsSafeEntryName(entry->GetName()) || !IsRootedPath(folder)) {
         why = "the engine refuses its name or folder";
       } else if (error != platform::kErrorSuccess) {
-        why = Printable(platform::ErrorText(error)) + " (error " + std::to_string(error) + ")";
+        // Not every system has a text for every code (Wine has none for a link in the way).
+        const std::string text = Printable(platform::ErrorText(error));
+        why = (text.empty() ? "" : text + " ") + "(error " + std::to_string(error) + ")";
       } else {
         why = "its packed stream does not inflate to its end";
       }

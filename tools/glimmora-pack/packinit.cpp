@@ -55,9 +55,15 @@ int InitCommand(const InitRequest& request, Console& console) {
     console.err << "glimmora-pack: init: " << Printable(project.string()) << " cannot be written\n";
     return 1;
   }
-  // The next step, as a line to paste into a shell.
+  // The next step, as a line to paste into a shell: a POSIX shell's quotes,
+  // or on Windows the double quotes cmd and PowerShell both take (a Windows
+  // name holds no double quote).
   const auto quoted = [](const std::string& text) {
+#ifdef _WIN32
+    return text.find_first_of(" &()^;,=%!'`$") == std::string::npos ? Printable(text) : "\"" + Printable(text) + "\"";
+#else
     return text.find_first_of(" '\"$`\\") == std::string::npos ? Printable(text) : "'" + Printable(text) + "'";
+#endif
   };
   console.out << "wrote " << Printable(project.string()) << ": " << Printable(request.name) << " from "
               << Printable(request.folder.string()) << "\n"
