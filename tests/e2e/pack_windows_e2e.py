@@ -47,6 +47,10 @@ PACKAGE = "GlimmoraSetup.exe"  # one name for both: the index records it
 # path past 260 characters.
 WIDE_FOLDER = "Pr\u00fcfung \u540d\u524d \u0394\u03bf\u03ba\u03b9\u03bc\u03ae"
 LONG_NAME = "a folder name long enough that five of them pass the old limit"
+# Both build on one thread: threads of 32-bit programs do not survive the
+# user-mode emulation Wine runs on here (a bare two-thread program crashes
+# as well). The package is the same for any -j, as the host suite checks.
+ONE_THREAD = ("-j", "1")
 
 failures = []
 
@@ -107,10 +111,10 @@ def build_both(packers, project, output, work, label, long_form, *options):
     None when a build failed."""
     linux_output = os.path.join(work, "linux-" + "".join(c if c.isalnum() else "-" for c in label), PACKAGE)
     os.makedirs(os.path.dirname(linux_output))
-    linux = packers.linux("build", project, "-o", linux_output, "--json", *options)
+    linux = packers.linux("build", project, "-o", linux_output, "--json", *ONE_THREAD, *options)
     check(linux.returncode == 0, label + ": the Linux build failed: " + text(linux))
     windows = packers.windows("build", windows_path(project), "-o", windows_path(output, long_form), "--json",
-                              *options)
+                              *ONE_THREAD, *options)
     check(windows.returncode == 0, label + ": the Windows build failed with %d: %s" % (windows.returncode, text(windows)))
     if linux.returncode != 0 or windows.returncode != 0:
         return None

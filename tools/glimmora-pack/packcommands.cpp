@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "build/mybuild.h"
 #include "hostfs.h"
@@ -134,6 +135,14 @@ class BuildProgress {
   std::string last_line_;
 };
 
+// One thread per processor on both systems; on Windows the builder's own
+// default is one thread, kept for the tests of the setup program's side
+// (see DefaultPackWorkers).
+unsigned PackWorkers() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
 const char kUsage[] =
     "usage: glimmora-pack build PROJECT.json -o OUT [--engine IMAGE] [--level N | --best] [-j N] [--json]\n"
     "       glimmora-pack init FOLDER --name NAME [--version V] [--company C] [-o PROJECT.json]\n"
@@ -168,7 +177,7 @@ std::vector<CommandHelp> CommandHelps() {
         {"--level N", "deflate level of every stream, 1 (fastest) to 12 (smallest); default " +
                           std::to_string(kDefaultPackLevel) + "; every level writes zlib streams every setup program reads"},
         {"--best", "the smallest package: level " + std::to_string(kMaxPackLevel) + ", about ten times slower"},
-        {"-j N", "compress on N threads; default one per processor (" + std::to_string(DefaultPackWorkers()) +
+        {"-j N", "compress on N threads; default one per processor (" + std::to_string(PackWorkers()) +
                      " here); the package is the same bytes for any N"},
         {"--json", "print what was packed as one JSON document (files, sizes, SHA-256)"}},
        "glimmora-pack build glimmora.json -o GlimmoraSetup.exe --best"},
@@ -406,7 +415,7 @@ int BuildCommand(const fs::path& project_file, const fs::path& output, const fs:
   PortableBuilder builder;
   builder.SetProject(plan.project.get());
   if (options.level != 0) builder.SetLevel(options.level);
-  if (options.workers != 0) builder.SetWorkers(options.workers);
+  builder.SetWorkers(options.workers != 0 ? options.workers : PackWorkers());
   BuildProgress progress(plan, console);
   // The loader made sure the output has a name the platform layer takes.
   const int32_t result = builder.BuildPackage(*hostfs::CorePath(plan.output), &BuildProgress::Report, &progress);
