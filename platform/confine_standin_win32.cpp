@@ -101,8 +101,22 @@ Handle OpenConfined(const std::u16string& path, DWORD access, DWORD share, DWORD
     SetLastError(kErrorStoppedOnSymlink);
     return Handle();
   }
-  Handle file(::CreateFileW(win32::Wide(full), access, share, nullptr, disposition,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  const auto open = [&](DWORD how) {
+    return Handle(::CreateFileW(win32::Wide(full), access, share, nullptr, how,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  };
+  // "Open or create" is made "create new, else open what is there": Wine
+  // shows no link that points to nothing, and would create its target,
+  // wherever that is; a new file is never made through a link, and opening
+  // a link to nothing finds nothing.
+  Handle file;
+  if (disposition == OPEN_ALWAYS) {
+    file = open(CREATE_NEW);
+    const DWORD error = ::GetLastError();
+    if (!file.valid() && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)) file = open(OPEN_EXISTING);
+  } else {
+    file = open(disposition);
+  }
   if (!file.valid()) return file;
   if (IsLink(file.get(), full)) {
     SetLastError(kErrorStoppedOnSymlink);

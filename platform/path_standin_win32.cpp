@@ -71,7 +71,9 @@ bool SplitDrivePath(const std::u16string& path, std::vector<std::u16string>& nam
     while (end < path.size() && !IsSeparator(path[end])) ++end;
     const std::u16string name = path.substr(start, end - start);
     if (name.empty() && end == path.size()) break;
-    if (name.empty() || name == u"." || name == u".." || name.find(u'\0') != std::u16string::npos) {
+    // A colon would name a stream of a file rather than a file.
+    const bool stray = name.find(u':') != std::u16string::npos || name.find(u'\0') != std::u16string::npos;
+    if (name.empty() || name == u"." || name == u".." || stray) {
       SetLastError(kErrorInvalidName);
       return false;
     }

@@ -28,7 +28,8 @@ bool IsDriveRooted(const std::u16string& path);
 // The drive letter (upper case) and every name of a drive path. A trailing
 // separator adds no name; an empty name, "." and ".." are refused
 // (kErrorInvalidName): in the long form the system would take them as
-// names, and they must never lead out of a folder. So is a NUL.
+// names, and they must never lead out of a folder. So is a NUL, and a
+// colon, which names a file's stream.
 bool SplitDrivePath(const std::u16string& path, std::vector<std::u16string>& names);
 
 // The long form of a full plain path ("D:\x" is "\\?\D:\x", "\\server\share"

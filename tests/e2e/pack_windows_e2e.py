@@ -14,9 +14,9 @@ Both packers take the fixture project the Linux tests use
 3. list, verify and extract of both lists on the long path: exit 0, each
    file extracted byte for byte where the Linux tests expect it, nothing
    else;
-4. extract into a folder where a link (a Unix one, which Wine shows as a
-   reparse point) leads out: exit 1, error 681 named, nothing written
-   outside;
+4. extract into a folder where links lead out (Unix ones: Wine shows one
+   to a folder as a reparse point, and one to nothing not at all): exit 1,
+   error 681 named, nothing written outside;
 5. --help says what this build does differently.
 
 Every Wine start costs about a second under emulation, so each command
@@ -195,6 +195,8 @@ def main():
         os.makedirs(os.path.join(linked, "C", "Program Files"))
         os.makedirs(outside)
         os.symlink(outside, os.path.join(linked, "C", "Program Files", "Glimmora"))
+        os.makedirs(os.path.join(linked, "C", "windows", "system32"))
+        os.symlink(os.path.join(outside, "planted.dll"), os.path.join(linked, "C", "windows", "system32", "glimhook.dll"))
         run = packers.windows("extract", windows_path(built[1]), "--list", "Common", "--dest", windows_path(linked))
         check(run.returncode == 1, "extract through a link: exit %d: %s" % (run.returncode, text(run)))
         check("(error 681)" in text(run), "extract through a link does not name the link: " + text(run))

@@ -98,6 +98,7 @@ TEST_F(StandinMachine, ConfinedNothingIsWrittenOutsideTheRoot) {
   } cases[] = {
       {"parent names", u"C:\\dir\\..\\..\\..\\outside\\victim.txt", platform::kErrorInvalidName},
       {"a dot name", u"C:\\.\\x.txt", platform::kErrorInvalidName},
+      {"a stream of a file", u"C:\\dir\\x.txt:hidden", platform::kErrorInvalidName},
       {"an empty name", u"C:\\dir\\\\x.txt", platform::kErrorInvalidName},
       {"a NUL that would end the name at \"..\"", u"C:\\" + up + u"\\" + up + u"\\outside\\victim.txt",
        platform::kErrorInvalidName},
