@@ -210,10 +210,10 @@ std::string DescribeCommand(const CommandHelp& help) {
 // What a user of this build may need to know of the other.
 #ifdef _WIN32
 const char kBuildNote[] =
-    ", as in the Linux packer: both write the\n"
-    "same package from the same project and sources at the same level. This Windows build takes\n"
-    "plain (C:\\dist), share (\\\\server\\share\\dist) and long (\\\\?\\C:\\dist) paths of any length, and\n"
-    "its default engine is GlimmoraInstall.exe beside it.\n";
+    ", as in the Linux packer, so both write the\n"
+    "same bytes at the same level. This Windows build takes plain (C:\\dist), share\n"
+    "(\\\\server\\share\\dist) and long (\\\\?\\C:\\dist) paths of any length; its default engine is\n"
+    "GlimmoraInstall.exe beside it.\n";
 #else
 const char kBuildNote[] =
     "; the Windows build of the builder's library\n"
