@@ -19,10 +19,10 @@ PackedSource Failure(PackedSource::State state, uint32_t error, uint64_t size = 
 
 unsigned DefaultPackWorkers() {
 #ifdef _WIN32
-  // Authors pack with the host's packer; the win32 build's builder serves
-  // the Windows-side tests, which run under Wine on user-mode emulation,
-  // where threaded 32-bit programs now and then crash or hang. One thread
-  // there: the bytes are the same.
+  // The Windows packer chooses its own number of threads; otherwise the
+  // win32 build's builder serves the Windows-side tests, which run under
+  // Wine on user-mode emulation, where threaded 32-bit programs now and
+  // then crash or hang. One thread there: the bytes are the same.
   return 1;
 #else
   const unsigned n = std::thread::hardware_concurrency();

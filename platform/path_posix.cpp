@@ -9,6 +9,7 @@
 #include "platform/confine_posix.h"
 #include "platform/file.h"
 #include "platform/posix_internal.h"
+#include "platform/standin_internal.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -107,10 +108,14 @@ std::string UsablePath(const std::u16string& path) {
   return HostPath(path);
 }
 
+}  // namespace posix
+
+namespace standin {
+
 bool MakeDriveFolders(const std::u16string& path) {
-  if (Confined() && IsDriveRooted(path)) return MakeConfinedFolders(path);
-  return MakeFolders(UsablePath(path));
+  if (posix::Confined() && posix::IsDriveRooted(path)) return posix::MakeConfinedFolders(path);
+  return posix::MakeFolders(posix::UsablePath(path));
 }
 
-}  // namespace posix
+}  // namespace standin
 }  // namespace platform

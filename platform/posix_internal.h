@@ -31,9 +31,6 @@ bool IsDriveRooted(const std::u16string& path);
 // The drive's letter in upper case.
 char DriveLetter(const std::u16string& path);
 
-// mkdir -p of a drive path, walking without links while confined.
-bool MakeDriveFolders(const std::u16string& path);
-
 // While confined (see confine_posix.h), every drive path goes through the
 // functions below, which walk it from the root without following links.
 bool Confined();

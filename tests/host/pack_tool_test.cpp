@@ -132,6 +132,26 @@ TEST_F(PackToolTest, BuildListVerifyExtractGivesBackTheSameBytes) {
   EXPECT_EQ(FilesBelow(dest), expected);
 }
 
+// Each command works in a stand-in root of its own below the temporary
+// folder and removes it at its end: the stand-in folders a package's index
+// names never pile up in a folder that other runs share.
+TEST_F(PackToolTest, EveryCommandLeavesTheTemporaryFolderAsItWas) {
+  const fs::path package = BuildFixture();
+  const fs::path temp = dir_ / "tmp";
+  fs::create_directories(temp);
+  const std::vector<std::vector<std::string>> commands = {
+      {"build", (kFixture / "glimmora.json").string(), "-o", (dir_ / "again.exe").string()},
+      {"list", package.string()},
+      {"verify", package.string()},
+      {"extract", package.string(), "--list", "Common", "--dest", (dir_ / "machine").string()},
+  };
+  for (const std::vector<std::string>& args : commands) {
+    const ToolRun run = RunPack(dir_, args, {"TMPDIR=" + temp.string()});
+    EXPECT_EQ(run.code, 0) << args[0] << "\n" << run.err;
+    EXPECT_TRUE(fs::is_empty(temp)) << args[0] << " left files in the temporary folder";
+  }
+}
+
 // The README's example is the fixture the tests build, so it stays one that works.
 TEST(PackReadme, ExampleIsTheFixtureProject) {
   const std::string readme = ReadText(fs::path(GLIMMORA_FIXTURE_DIR) / ".." / ".." / "README.md");

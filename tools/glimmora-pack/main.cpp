@@ -1,4 +1,5 @@
-// glimmora-pack: builds, lists, checks and unpacks setup packages on Linux.
+// glimmora-pack: builds, lists, checks and unpacks setup packages on Linux
+// (main_win32.cpp is the Windows program).
 #include <unistd.h>
 
 #include <exception>

@@ -5,8 +5,10 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "build/mybuild.h"
+#include "hostfs.h"
 #include "packconsole.h"
 #include "packinit.h"
 #include "packjson.h"
@@ -21,8 +23,6 @@ namespace glimmora_pack {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::u16string HostPathText(const fs::path& path) { return platform::FromUtf8(fs::absolute(path).string()); }
 
 std::string Bytes(uint64_t bytes) {
   char text[32];
@@ -135,6 +135,14 @@ class BuildProgress {
   std::string last_line_;
 };
 
+// One thread per processor on both systems; on Windows the builder's own
+// default is one thread, kept for the tests of the setup program's side
+// (see DefaultPackWorkers).
+unsigned PackWorkers() {
+  const unsigned n = std::thread::hardware_concurrency();
+  return n == 0 ? 1 : n;
+}
+
 const char kUsage[] =
     "usage: glimmora-pack build PROJECT.json -o OUT [--engine IMAGE] [--level N | --best] [-j N] [--json]\n"
     "       glimmora-pack init FOLDER --name NAME [--version V] [--company C] [-o PROJECT.json]\n"
@@ -169,7 +177,7 @@ std::vector<CommandHelp> CommandHelps() {
         {"--level N", "deflate level of every stream, 1 (fastest) to 12 (smallest); default " +
                           std::to_string(kDefaultPackLevel) + "; every level writes zlib streams every setup program reads"},
         {"--best", "the smallest package: level " + std::to_string(kMaxPackLevel) + ", about ten times slower"},
-        {"-j N", "compress on N threads; default one per processor (" + std::to_string(DefaultPackWorkers()) +
+        {"-j N", "compress on N threads; default one per processor (" + std::to_string(PackWorkers()) +
                      " here); the package is the same bytes for any N"},
         {"--json", "print what was packed as one JSON document (files, sizes, SHA-256)"}},
        "glimmora-pack build glimmora.json -o GlimmoraSetup.exe --best"},
@@ -199,12 +207,23 @@ std::string DescribeCommand(const CommandHelp& help) {
   return text;
 }
 
+// What a user of this build may need to know of the other.
+#ifdef _WIN32
+const char kBuildNote[] =
+    ", as in the Linux packer, so both write the\n"
+    "same bytes at the same level. This Windows build takes plain (C:\\dist), share\n"
+    "(\\\\server\\share\\dist) and long (\\\\?\\C:\\dist) paths of any length; its default engine is\n"
+    "GlimmoraInstall.exe beside it.\n";
+#else
+const char kBuildNote[] =
+    "; the Windows build of the builder's library\n"
+    "(not this program) deflates with zlib, whose levels stop at 9, on one thread.\n";
+#endif
+
 std::string Help() {
   std::string text = std::string(kUsage) + "\n";
   for (const CommandHelp& help : CommandHelps()) text += DescribeCommand(help) + "\n";
-  text += std::string("Streams are deflated with ") + ZlibStreamEncoder::Library() +
-          "; the Windows build of the builder's library\n"
-          "(not this program) deflates with zlib, whose levels stop at 9, on one thread.\n"
+  text += std::string("Streams are deflated with ") + ZlibStreamEncoder::Library() + kBuildNote +
           "The same project and sources give the same package.\n"
           "Exit codes: 0 success, 1 a fault in the project, the package or the build, 2 a command line\n"
           "that cannot be understood.\n";
@@ -396,15 +415,15 @@ int BuildCommand(const fs::path& project_file, const fs::path& output, const fs:
   PortableBuilder builder;
   builder.SetProject(plan.project.get());
   if (options.level != 0) builder.SetLevel(options.level);
-  if (options.workers != 0) builder.SetWorkers(options.workers);
+  builder.SetWorkers(options.workers != 0 ? options.workers : PackWorkers());
   BuildProgress progress(plan, console);
-  const int32_t result = builder.BuildPackage(HostPathText(plan.output), &BuildProgress::Report, &progress);
+  // The loader made sure the output has a name the platform layer takes.
+  const int32_t result = builder.BuildPackage(*hostfs::CorePath(plan.output), &BuildProgress::Report, &progress);
   progress.Finish();
   if (result != EXTRACT_OK) {
     // The checks above made sure the output is no input, so what is there
     // now is this build's unfinished package.
-    std::error_code ignored;
-    if (fs::is_regular_file(plan.output, ignored)) fs::remove(plan.output, ignored);
+    if (hostfs::KindOf(plan.output) == hostfs::Kind::kFile) hostfs::RemoveFile(plan.output);
     console.err << "glimmora-pack: " << Printable(output.string()) << ": build failed: " << ResultCodeName(result)
                 << ", " << ResultCodeMeaning(result) << "; see the build log " << Printable(plan.buildLog.string())
                 << "\n";
@@ -415,7 +434,7 @@ int BuildCommand(const fs::path& project_file, const fs::path& output, const fs:
     console.err << "packed index (" << table.rows[0].unpackedSize << " -> " << table.rows[0].packedSize << ")\n";
   }
   std::error_code ec;
-  const uintmax_t size = fs::file_size(plan.output, ec);
+  const uint64_t size = hostfs::FileSize(plan.output, ec).value_or(0);
   // Hashed from the file as written: what a reader of the package gets.
   std::string digest_error;
   const std::string digest = FileSha256(plan.output, digest_error);

@@ -1,47 +1,42 @@
 #include "packdigest.h"
 
-#include <openssl/evp.h>
-
-#include <fstream>
-#include <memory>
 #include <vector>
+
+#include "hostfs.h"
+#include "platform/file.h"
+#include "sha256.h"
 
 namespace glimmora_pack {
 
 std::string FileSha256(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const std::optional<std::u16string> path = hostfs::CorePath(file);
+  platform::File in = path ? platform::File::Open(*path, platform::OpenMode::kReadShared) : platform::File();
+  if (!in.IsOpen()) {
     error = "cannot read " + file.string();
     return {};
   }
-  const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-  if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-    error = "SHA-256 is not available";
-    return {};
-  }
+  Sha256 hash;
   std::vector<char> block(1 << 20);
-  while (in) {
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    if (in.gcount() > 0 && EVP_DigestUpdate(context.get(), block.data(), static_cast<size_t>(in.gcount())) != 1) {
+  for (int64_t got; (got = in.Read(block.data(), block.size())) != 0;) {
+    if (got < 0) {
+      error = "cannot read " + file.string();
+      return {};
+    }
+    if (!hash.Update(block.data(), static_cast<size_t>(got))) {
       error = "SHA-256 failed";
       return {};
     }
   }
-  if (in.bad()) {
-    error = "cannot read " + file.string();
-    return {};
-  }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) {
-    error = "SHA-256 failed";
+  Sha256::Digest digest;
+  if (!hash.Finish(digest)) {
+    error = "SHA-256 is not available";
     return {};
   }
   static const char kHex[] = "0123456789abcdef";
   std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 0xF];
+  for (const uint8_t byte : digest) {
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xF];
   }
   return text;
 }

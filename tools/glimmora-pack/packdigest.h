@@ -1,5 +1,5 @@
 // The SHA-256 of a built package, printed so that authors who sign and
-// publish checksums can state it. OpenSSL's libcrypto does the hashing.
+// publish checksums can state it.
 #pragma once
 
 #include <filesystem>

@@ -8,6 +8,7 @@
 
 #include "build/extract.h"
 #include "build/packageformat.h"
+#include "hostfs.h"
 #include "packcheck.h"
 #include "packcommands.h"
 #include "packconsole.h"
@@ -42,7 +43,9 @@ class RecordingExtract : public CMyExtract {
       if (!IsSafeEntryName(entry->GetName()) || !IsRootedPath(folder)) {
         why = "the engine refuses its name or folder";
       } else if (error != platform::kErrorSuccess) {
-        why = Printable(platform::ErrorText(error)) + " (error " + std::to_string(error) + ")";
+        // Not every system has a text for every code (Wine has none for a link in the way).
+        const std::string text = Printable(platform::ErrorText(error));
+        why = (text.empty() ? "" : text + " ") + "(error " + std::to_string(error) + ")";
       } else {
         why = "its packed stream does not inflate to its end";
       }
@@ -85,8 +88,7 @@ std::string Describe(const RecordingExtract::Failure& failure, const fs::path& d
 int ExtractCommand(const fs::path& package, const std::string& list, const fs::path& dest_argument,
                    const std::string& install_folder, Console& console) {
   const std::string shown = Printable(package.string());
-  std::error_code ec;
-  if (!fs::is_regular_file(package, ec)) {
+  if (hostfs::KindOf(package) != hostfs::Kind::kFile) {
     console.err << "glimmora-pack: " << shown << ": no such file\n";
     return 1;
   }
@@ -96,9 +98,8 @@ int ExtractCommand(const fs::path& package, const std::string& list, const fs::p
                 << "\": expected a folder on a drive such as C:\\Program Files\\Glimmora, made of plain names\n";
     return 1;
   }
-  const fs::path dest = fs::absolute(dest_argument);
-  fs::create_directories(dest, ec);
-  if (!fs::is_directory(dest, ec)) {
+  const fs::path dest = hostfs::Absolute(dest_argument);
+  if (!hostfs::MakeFolders(dest)) {
     console.err << "glimmora-pack: --dest " << Printable(dest_argument.string()) << ": cannot be made a folder\n";
     return 1;
   }
@@ -111,7 +112,7 @@ int ExtractCommand(const fs::path& package, const std::string& list, const fs::p
     return 1;
   }
   RecordingExtract extract;
-  extract.SetPackagePath(platform::FromUtf8(fs::absolute(package).string()));
+  extract.SetPackagePath(hostfs::CorePath(package).value_or(std::u16string()));
   PackageTable table;
   std::string why;
   int32_t result = LoadPackageIndex(package, table, *extract.GetProject(), why);

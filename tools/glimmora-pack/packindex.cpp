@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "build/indexstream.h"
+#include "hostfs.h"
 #include "install/projectloader.h"
 #include "platform/file.h"
 #include "platform/text.h"
@@ -12,8 +13,8 @@ namespace glimmora_pack {
 int32_t LoadPackageIndex(const std::filesystem::path& package, PackageTable& table, CInstallProject& project,
                          std::string& error) {
   error.clear();
-  platform::File file = platform::File::Open(platform::FromUtf8(std::filesystem::absolute(package).string()),
-                                             platform::OpenMode::kReadShared);
+  const std::optional<std::u16string> path = hostfs::CorePath(package);
+  platform::File file = path ? platform::File::Open(*path, platform::OpenMode::kReadShared) : platform::File();
   if (!file.IsOpen()) return EXTRACT_ERR_OPEN;
   const int32_t read = ReadPackageTrailer(file, &table, nullptr);
   if (read != EXTRACT_OK) return read;

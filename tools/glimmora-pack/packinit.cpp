@@ -1,10 +1,11 @@
 #include "packinit.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "build/packageformat.h"
+#include "hostfs.h"
 #include "packconsole.h"
+#include "platform/file.h"
 #include "platform/text.h"
 
 namespace glimmora_pack {
@@ -12,8 +13,7 @@ namespace glimmora_pack {
 namespace fs = std::filesystem;
 
 int InitCommand(const InitRequest& request, Console& console) {
-  std::error_code ec;
-  if (!fs::is_directory(request.folder, ec)) {
+  if (hostfs::KindOf(request.folder) != hostfs::Kind::kFolder) {
     console.err << "glimmora-pack: init: " << Printable(request.folder.string()) << " is not a folder\n";
     return 1;
   }
@@ -23,14 +23,15 @@ int InitCommand(const InitRequest& request, Console& console) {
                 << "\" cannot be a folder name on the target machine\n";
     return 2;
   }
-  const fs::path project = fs::absolute(request.project.empty() ? fs::path(request.name + ".json") : request.project);
-  if (fs::exists(fs::symlink_status(project, ec))) {
+  const fs::path project =
+      hostfs::Absolute(request.project.empty() ? fs::u8path(request.name + ".json") : request.project);
+  if (hostfs::NameTaken(project)) {
     console.err << "glimmora-pack: init: " << Printable(project.string())
                 << " exists already; it is left as it is (choose another with -o)\n";
     return 1;
   }
-  fs::path source = fs::absolute(request.folder).lexically_normal().lexically_relative(project.parent_path());
-  if (source.empty()) source = fs::absolute(request.folder).lexically_normal();
+  fs::path source = hostfs::Absolute(request.folder).lexically_normal().lexically_relative(project.parent_path());
+  if (source.empty()) source = hostfs::Absolute(request.folder).lexically_normal();
   if (source.filename().empty()) source = source.parent_path();
 
   const nlohmann::json document = {
@@ -46,17 +47,23 @@ int InitCommand(const InitRequest& request, Console& console) {
           {{{"predefined", "[ProgramFilesFolder]"},
             {"entries", {{{"dir", source.generic_string()}, {"name", request.name}, {"destinationRoot", true}}}}}}}}}},
   };
-  fs::create_directories(project.parent_path(), ec);
-  std::ofstream out(project, std::ios::binary | std::ios::trunc);
-  out << document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-  out.close();
-  if (!out) {
+  hostfs::MakeFolders(project.parent_path());
+  const std::string json = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  const std::optional<std::u16string> path = hostfs::CorePath(project);
+  platform::File out = path ? platform::File::Open(*path, platform::OpenMode::kCreateTruncate) : platform::File();
+  if (!out.IsOpen() || !out.Write(json.data(), json.size())) {
     console.err << "glimmora-pack: init: " << Printable(project.string()) << " cannot be written\n";
     return 1;
   }
-  // The next step, as a line to paste into a shell.
+  // The next step, as a line to paste into a shell: a POSIX shell's quotes,
+  // or on Windows the double quotes cmd and PowerShell both take (a Windows
+  // name holds no double quote).
   const auto quoted = [](const std::string& text) {
+#ifdef _WIN32
+    return text.find_first_of(" &()^;,=%!'`$") == std::string::npos ? Printable(text) : "\"" + Printable(text) + "\"";
+#else
     return text.find_first_of(" '\"$`\\") == std::string::npos ? Printable(text) : "'" + Printable(text) + "'";
+#endif
   };
   console.out << "wrote " << Printable(project.string()) << ": " << Printable(request.name) << " from "
               << Printable(request.folder.string()) << "\n"

@@ -6,6 +6,7 @@
 
 #include "build/packageformat.h"
 #include "build/resultcodes.h"
+#include "hostfs.h"
 #include "packconsole.h"
 #include "packindex.h"
 #include "packjson.h"
@@ -144,8 +145,7 @@ std::u16string DefaultInstallFolder(const std::u16string& productName) {
 int ListPackage(const fs::path& package, const std::u16string& destination, std::ostream& out, std::ostream& err,
                 bool as_json) {
   const std::string shown = Printable(package.string());
-  std::error_code ec;
-  if (!fs::is_regular_file(package, ec)) {
+  if (hostfs::KindOf(package) != hostfs::Kind::kFile) {
     err << "glimmora-pack: " << shown << ": no such file\n";
     return 1;
   }
@@ -154,7 +154,7 @@ int ListPackage(const fs::path& package, const std::u16string& destination, std:
     err << "glimmora-pack: " << root.error() << "\n";
     return 1;
   }
-  const std::u16string path = platform::FromUtf8(fs::absolute(package).string());
+  const std::u16string path = hostfs::CorePath(package).value_or(std::u16string());
 
   std::optional<uint32_t> distance;
   int64_t size = -1;

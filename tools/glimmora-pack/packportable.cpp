@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "hostfs.h"
 #include "platform/text.h"
 
 namespace glimmora_pack {
@@ -11,7 +12,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path HostPath(const std::u16string& text) { return fs::u8path(platform::ToUtf8(text)); }
+fs::path HostPath(const std::u16string& text) { return hostfs::FromCorePath(text); }
+// With forward slashes wherever it was packed.
 std::u16string Text(const fs::path& path) { return platform::FromUtf8(path.generic_string()); }
 
 // Rewrites the project's author-side paths for as long as it lives.

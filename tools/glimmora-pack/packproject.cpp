@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "build/packageformat.h"
+#include "hostfs.h"
 #include "packconsole.h"
 #include "packnames.h"
 #include "platform/file.h"
@@ -32,17 +33,6 @@ struct ProjectFault {
 };
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw ProjectFault{where, what}; }
-
-// The setup program installed with the packer (share/glimmora beside the
-// packer's bin folder, as the Debian package lays them out), so a project
-// needs no engine of its own; empty when there is none.
-fs::path InstalledEngine() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  const fs::path engine = self.parent_path().parent_path() / "share" / "glimmora" / "GlimmoraInstall.exe";
-  return fs::is_regular_file(engine, ec) ? engine : fs::path();
-}
 
 std::string Quote(const std::string& text) { return "\"" + Printable(text) + "\""; }
 std::string Quote(const std::u16string& text) { return Quote(platform::ToUtf8(text)); }
@@ -138,7 +128,7 @@ class Loader {
     const json document = Parse();
     CheckObject(document, "", {"title", "product", "author", "project", "lists"});
     out_.project = std::make_unique<CInstallProject>();
-    out_.output = fs::absolute(request_.output).lexically_normal();
+    out_.output = hostfs::Absolute(request_.output).lexically_normal();
     CInstallProject& project = *out_.project;
 
     if (!document.contains("product")) Fail("product", "missing");
@@ -155,13 +145,12 @@ class Loader {
 
  private:
   json Parse() {
-    std::error_code ec;
-    if (!fs::is_regular_file(request_.projectFile, ec)) Fail("", "no such project file");
+    if (hostfs::KindOf(request_.projectFile) != hostfs::Kind::kFile) Fail("", "no such project file");
     // Read through the platform layer, which opens without waiting and only
     // a file: something put in the project's place since the check above
     // is refused, not waited on.
-    platform::File file = platform::File::Open(platform::FromUtf8(fs::absolute(request_.projectFile).string()),
-                                               platform::OpenMode::kReadShared);
+    const std::optional<std::u16string> path = hostfs::CorePath(request_.projectFile);
+    platform::File file = path ? platform::File::Open(*path, platform::OpenMode::kReadShared) : platform::File();
     if (!file.IsOpen()) Fail("", "cannot be read");
     std::string text;
     char block[65536];
@@ -195,11 +184,18 @@ class Loader {
     return path.string();
   }
 
+  // How the builder is given a file of the author's.
   std::u16string HostText(const fs::path& path, const std::string& where) const {
-    const std::string bytes = path.string();
-    const std::u16string text = platform::FromUtf8(bytes);
-    if (platform::ToUtf8(text) != bytes) Fail(where, Quote(Display(path)) + " is not valid UTF-8");
-    return text;
+    const std::optional<std::u16string> text = hostfs::CorePath(path);
+    if (!text) Fail(where, Quote(Display(path)) + " is not valid UTF-8");
+    return *text;
+  }
+
+  // A file or folder name as the package holds it.
+  std::u16string NameText(const fs::path& name, const std::string& where) const {
+    const std::optional<std::u16string> text = hostfs::Utf16(name);
+    if (!text) Fail(where, Quote(Display(name)) + " is not valid UTF-8");
+    return *text;
   }
 
   // The packer refuses what any reader of the package would refuse.
@@ -367,35 +363,37 @@ class Loader {
     if (entry.contains("file")) {
       CheckObject(entry, where, {"file", "name"});
       const fs::path source = Resolve(RequiredString(entry, "file", where));
-      std::error_code ec;
-      const fs::file_status status = fs::status(source, ec);
-      if (!fs::exists(status)) Fail(Member(where, "file"), "source " + Quote(Display(source)) + " does not exist");
-      if (fs::is_directory(status)) {
+      const hostfs::Kind kind = hostfs::KindOf(source);
+      if (kind == hostfs::Kind::kMissing) {
+        Fail(Member(where, "file"), "source " + Quote(Display(source)) + " does not exist");
+      }
+      if (kind == hostfs::Kind::kFolder) {
         Fail(Member(where, "file"), "source " + Quote(Display(source)) + " is a folder; use \"dir\" for a whole folder");
       }
-      if (!fs::is_regular_file(status)) {
+      if (kind != hostfs::Kind::kFile) {
         Fail(Member(where, "file"), "source " + Quote(Display(source)) + " is not a regular file");
       }
       const auto name = OptionalString(entry, "name", where);
-      AddFile(parent, source, name ? platform::FromUtf8(*name) : HostText(source.filename(), where),
+      AddFile(parent, source, name ? platform::FromUtf8(*name) : NameText(source.filename(), where),
               name ? Member(where, "name") : Member(where, "file"));
       return;
     }
 
     CheckObject(entry, where, {"dir", "name", "destinationRoot"});
     const fs::path source = Resolve(RequiredString(entry, "dir", where));
-    std::error_code ec;
-    const fs::file_status status = fs::status(source, ec);
-    if (!fs::exists(status)) Fail(Member(where, "dir"), "source folder " + Quote(Display(source)) + " does not exist");
-    if (!fs::is_directory(status)) Fail(Member(where, "dir"), "source " + Quote(Display(source)) + " is not a folder");
+    const hostfs::Kind kind = hostfs::KindOf(source);
+    if (kind == hostfs::Kind::kMissing) {
+      Fail(Member(where, "dir"), "source folder " + Quote(Display(source)) + " does not exist");
+    }
+    if (kind != hostfs::Kind::kFolder) Fail(Member(where, "dir"), "source " + Quote(Display(source)) + " is not a folder");
     const auto name = OptionalString(entry, "name", where);
     // "dir": "." names the folder after the project's own folder.
     const fs::path folder_name = source.filename().empty() ? source.parent_path().filename() : source.filename();
-    const std::u16string folder = name ? platform::FromUtf8(*name) : HostText(folder_name, where);
+    const std::u16string folder = name ? platform::FromUtf8(*name) : NameText(folder_name, where);
     CheckName(folder, name ? Member(where, "name") : Member(where, "dir"));
     const std::optional<bool> root = OptionalBool(entry, "destinationRoot", where);
     CNode* node = MergeFolder(parent, MakeFolder(folder, root.value_or(false)), root, where);
-    std::vector<fs::path> open_folders;
+    std::vector<std::string> open_folders;
     AddDirectory(node, source, where, open_folders);
   }
 
@@ -443,21 +441,21 @@ class Loader {
       Fail(where, "a second entry named " + Quote(EntryOf(existing)->GetName()) + " in one folder (names ignore case)");
     }
     std::error_code ec;
-    const uintmax_t size = fs::file_size(source, ec);
-    if (ec) Fail(where, "cannot read the size of " + Quote(Display(source)) + ": " + ec.message());
-    if (size > UINT32_MAX) Fail(where, Quote(Display(source)) + " is larger than a package can hold (4 GB)");
+    const std::optional<uint64_t> size = hostfs::FileSize(source, ec);
+    if (!size) Fail(where, "cannot read the size of " + Quote(Display(source)) + ": " + ec.message());
+    if (*size > UINT32_MAX) Fail(where, Quote(Display(source)) + " is larger than a package can hold (4 GB)");
     auto entry = std::make_shared<CZipFileIndexObject>();
     entry->SetName(name);
     entry->SetSourcePath(HostText(source, where));
-    sizes_[entry.get()] = size;
+    sizes_[entry.get()] = *size;
     AddChild(parent, std::move(entry));
   }
 
   // The folder's contents in name order, so that a package built twice from
   // the same files is the same.
-  void AddDirectory(CNode* node, const fs::path& folder, const std::string& where, std::vector<fs::path>& open) {
+  void AddDirectory(CNode* node, const fs::path& folder, const std::string& where, std::vector<std::string>& open) {
     std::error_code ec;
-    const fs::path identity = fs::canonical(folder, ec);
+    const std::string identity = hostfs::FolderIdentity(folder, ec);
     if (ec) Fail(where, "cannot read folder " + Quote(Display(folder)) + ": " + ec.message());
     if (std::find(open.begin(), open.end(), identity) != open.end()) {
       Fail(where, "folder " + Quote(Display(folder)) + " contains itself through a link");
@@ -465,28 +463,26 @@ class Loader {
     open.push_back(identity);
     CheckDepth(depth_ + open.size(), where);
 
-    std::vector<fs::path> items;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) items.push_back(it->path());
+    std::vector<fs::path> items = hostfs::FolderEntries(folder, ec);
     if (ec) Fail(where, "cannot read folder " + Quote(Display(folder)) + ": " + ec.message());
     std::sort(items.begin(), items.end(),
               [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
 
     for (const fs::path& item : items) {
       const std::string item_where = where + " (" + Display(item) + ")";
-      const std::u16string name = HostText(item.filename(), item_where);
-      const fs::file_status status = fs::status(item, ec);
-      if (!fs::exists(status)) {
-        std::error_code link_ec;
-        if (fs::is_symlink(fs::symlink_status(item, link_ec))) Fail(item_where, Quote(Display(item)) + " is a link to nothing");
+      const std::u16string name = NameText(item.filename(), item_where);
+      const hostfs::Kind kind = hostfs::KindOf(item, ec);
+      if (kind == hostfs::Kind::kMissing) {
+        if (!ec && hostfs::NameTaken(item)) Fail(item_where, Quote(Display(item)) + " is a link to nothing");
         Fail(item_where, "cannot read " + Quote(Display(item)) + ": " + ec.message());
       }
-      if (fs::is_directory(status)) {
+      if (kind == hostfs::Kind::kFolder) {
         CheckName(name, item_where);
         if (FindChild(node, name) != nullptr) {
           Fail(item_where, "a second entry named " + Quote(name) + " in one folder (names ignore case)");
         }
         AddDirectory(AddChild(node, MakeFolder(name, false)), item, where, open);
-      } else if (fs::is_regular_file(status)) {
+      } else if (kind == hostfs::Kind::kFile) {
         AddFile(node, item, name, item_where);
       } else {
         Fail(item_where, Quote(Display(item)) + " is neither a file nor a folder");
@@ -499,21 +495,20 @@ class Loader {
     fs::path engine;
     std::string where;
     if (!request_.engine.empty()) {
-      engine = fs::absolute(request_.engine).lexically_normal();
+      engine = hostfs::Absolute(request_.engine).lexically_normal();
       where = "--engine";
     } else if (project_engine_) {
       engine = *project_engine_;
       where = "product.engine";
-    } else if (const fs::path installed = InstalledEngine(); !installed.empty()) {
+    } else if (const fs::path installed = hostfs::InstalledEngine(); !installed.empty()) {
       engine = installed;
       where = "the installed engine";
     } else {
       Fail("product.engine", "no engine image: name it here or pass --engine IMAGE");
     }
-    std::error_code ec;
-    const fs::file_status status = fs::status(engine, ec);
-    if (!fs::exists(status)) Fail(where, "engine image " + Quote(Display(engine)) + " does not exist");
-    if (!fs::is_regular_file(status)) Fail(where, "engine image " + Quote(Display(engine)) + " is not a regular file");
+    const hostfs::Kind kind = hostfs::KindOf(engine);
+    if (kind == hostfs::Kind::kMissing) Fail(where, "engine image " + Quote(Display(engine)) + " does not exist");
+    if (kind != hostfs::Kind::kFile) Fail(where, "engine image " + Quote(Display(engine)) + " is not a regular file");
     product.SetEngineFile(HostText(engine, where));
     engine_ = engine;
   }
@@ -522,25 +517,24 @@ class Loader {
   // package is made from.
   void CheckOutput() {
     const fs::path& output = out_.output;
-    std::error_code ec;
-    const fs::file_status output_status = fs::status(output, ec);
-    if (fs::is_directory(output_status)) Fail("-o", Quote(output.string()) + " is a folder");
-    if (fs::exists(output_status) && !fs::is_regular_file(output_status)) {
+    const hostfs::Kind output_kind = hostfs::KindOf(output);
+    if (output_kind == hostfs::Kind::kFolder) Fail("-o", Quote(output.string()) + " is a folder");
+    if (output_kind != hostfs::Kind::kMissing && output_kind != hostfs::Kind::kFile) {
       Fail("-o", Quote(output.string()) + " is not a regular file");
     }
     const fs::path folder = output.parent_path();
-    if (!fs::is_directory(folder, ec)) Fail("-o", "folder " + Quote(folder.string()) + " does not exist");
+    if (hostfs::KindOf(folder) != hostfs::Kind::kFolder) Fail("-o", "folder " + Quote(folder.string()) + " does not exist");
     const fs::path log_folder = out_.buildLog.parent_path();
-    if (!fs::is_directory(log_folder, ec)) {
+    if (hostfs::KindOf(log_folder) != hostfs::Kind::kFolder) {
       Fail("project.buildLog", "folder " + Quote(log_folder.string()) + " of the build log does not exist");
     }
     out_.project->GetProductInfo().SetOutputFile(HostText(output, "-o"));
 
     std::vector<std::pair<fs::path, std::string>> inputs = {{engine_, "the engine image"},
-                                                            {fs::absolute(request_.projectFile), "the project file"}};
+                                                            {hostfs::Absolute(request_.projectFile), "the project file"}};
     for (const auto& [entry, size] : sizes_) {
       (void)size;
-      inputs.emplace_back(fs::u8path(platform::ToUtf8(entry->GetSourcePath())), "a source file");
+      inputs.emplace_back(hostfs::FromCorePath(entry->GetSourcePath()), "a source file");
     }
     const fs::path& log = out_.buildLog;
     for (const auto& [input, what] : inputs) {
@@ -549,9 +543,9 @@ class Loader {
     if (Same(log, output)) Fail("-o", Quote(output.string()) + " is the build log; the package would overwrite it");
     // The builder appends its log while it reads the inputs: a log that is
     // one of them would be written into, and packed half-written.
-    const fs::file_status log_status = fs::status(log, ec);
-    if (fs::is_directory(log_status)) Fail("project.buildLog", Quote(log.string()) + " is a folder");
-    if (fs::exists(log_status) && !fs::is_regular_file(log_status)) {
+    const hostfs::Kind log_kind = hostfs::KindOf(log);
+    if (log_kind == hostfs::Kind::kFolder) Fail("project.buildLog", Quote(log.string()) + " is a folder");
+    if (log_kind != hostfs::Kind::kMissing && log_kind != hostfs::Kind::kFile) {
       Fail("project.buildLog", Quote(log.string()) + " is not a regular file");
     }
     for (const auto& [input, what] : inputs) {
@@ -563,8 +557,7 @@ class Loader {
 
   // One file by its name or, when both exist, by what they are.
   static bool Same(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return a.lexically_normal() == b.lexically_normal() || fs::equivalent(a, b, ec);
+    return a.lexically_normal() == b.lexically_normal() || hostfs::SameFile(a, b);
   }
 
   void PlanFiles() {
@@ -580,7 +573,7 @@ class Loader {
       PlannedFile file;
       file.entry = std::static_pointer_cast<CZipFileIndexObject>(node.GetDataPtr());
       file.list = list;
-      file.display = Display(fs::u8path(platform::ToUtf8(entry->GetSourcePath())));
+      file.display = Display(hostfs::FromCorePath(entry->GetSourcePath()));
       file.size = sizes_[entry];
       out_.totalBytes += file.size;
       out_.files.push_back(std::move(file));
@@ -590,7 +583,7 @@ class Loader {
 
   const BuildRequest& request_;
   PackProject& out_;
-  const fs::path base_ = fs::absolute(request_.projectFile).lexically_normal().parent_path();
+  const fs::path base_ = hostfs::Absolute(request_.projectFile).lexically_normal().parent_path();
   std::optional<fs::path> project_engine_;
   fs::path engine_;
   std::map<const CZipFileIndexObject*, uint64_t> sizes_;

@@ -1,13 +1,9 @@
 #include "packroot.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <system_error>
-#include <unistd.h>
 
 #include "build/packageformat.h"
+#include "hostfs.h"
 #include "packconsole.h"
 #include "platform/confine_posix.h"
 #include "platform/file.h"
@@ -24,33 +20,28 @@ std::string CurrentRoot() {
 
 bool IsDriveLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
+// The platform layer's name of a folder of the host; on Linux a name that
+// is not UTF-8 is given as the bytes it is.
+std::string CoreFolder(const std::filesystem::path& folder) {
+  const std::optional<std::u16string> path = hostfs::CorePath(folder);
+  return path ? platform::ToUtf8(*path) : folder.string();
+}
+
 }  // namespace
 
 PrivateRoot::PrivateRoot() : previous_(CurrentRoot()) {
-  std::error_code ec;
-  std::string pattern = (std::filesystem::temp_directory_path(ec) / "glimmora-pack-XXXXXX").string();
-  if (ec) {
-    error_ = "no temporary folder: " + ec.message();
-    return;
-  }
-  if (::mkdtemp(&pattern[0]) == nullptr) {
-    error_ = "cannot make a temporary folder " + pattern + ": " + std::strerror(errno);
-    return;
-  }
-  folder_ = pattern;
-  platform::SetPosixRoot(folder_.string());
+  folder_ = hostfs::MakePrivateFolder("glimmora-pack-", error_);
+  if (!folder_.empty()) platform::SetPosixRoot(CoreFolder(folder_));
 }
 
 PrivateRoot::~PrivateRoot() {
   platform::SetPosixConfinement(false);
   platform::SetPosixRoot(previous_);
-  if (folder_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+  if (!folder_.empty()) hostfs::RemoveTree(folder_);
 }
 
 void PrivateRoot::Redirect(const std::filesystem::path& folder) {
-  platform::SetPosixRoot(folder.string());
+  platform::SetPosixRoot(CoreFolder(folder));
   platform::SetPosixConfinement(true);
 }
 

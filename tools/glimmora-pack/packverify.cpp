@@ -10,6 +10,7 @@
 #include "build/inflater.h"
 #include "build/packageformat.h"
 #include "install/projectloader.h"
+#include "hostfs.h"
 #include "packcheck.h"
 #include "packconsole.h"
 #include "packinspect.h"
@@ -151,12 +152,18 @@ int VerifyPackage(const fs::path& package, std::ostream& text, std::ostream& err
     return code;
   };
   const std::string shown = Printable(package.string());
-  std::error_code ec;
-  if (!fs::is_regular_file(package, ec)) {
+  if (hostfs::KindOf(package) != hostfs::Kind::kFile) {
     err << "glimmora-pack: " << shown << ": no such file\n";
     return 1;
   }
-  platform::File file = platform::File::Open(platform::FromUtf8(fs::absolute(package).string()),
+  // The index names predefined folders, which the stand-in machine makes
+  // when they are resolved: in a root of this command's own, gone at its end.
+  PrivateRoot root;
+  if (!root.ok()) {
+    err << "glimmora-pack: " << Printable(root.error()) << "\n";
+    return 1;
+  }
+  platform::File file = platform::File::Open(hostfs::CorePath(package).value_or(std::u16string()),
                                              platform::OpenMode::kReadShared);
   if (!file.IsOpen()) {
     err << "glimmora-pack: " << shown << ": cannot be opened\n";
