@@ -28,8 +28,9 @@ include_guard(GLOBAL)
 # the import table loads while it starts is loaded before the program's
 # first instruction, under a search order nobody has restricted yet, and
 # comdlg32 brings in (measured under Wine) the common controls, which load
-# the theme library by name, and the print spooler.
-set(GLIMMORA_DELAYED_SYSTEM_LIBRARIES version gdiplus comctl32 comdlg32)
+# the theme library by name, and the print spooler. And oleacc, needed only
+# when a screen reader asks a skinned button what it is.
+set(GLIMMORA_DELAYED_SYSTEM_LIBRARIES version gdiplus comctl32 comdlg32 oleacc)
 
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
 

@@ -1,5 +1,7 @@
 #include "skin/skinbutton.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -488,6 +490,12 @@ LRESULT CSkinButton::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
     case BM_GETCHECK:
       return check_;
 
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lparam) == OBJID_CLIENT) {
+        if (const LRESULT answer = skin::AnswerButtonObject(GetSafeHwnd(), wparam, Accessibility())) return answer;
+      }
+      return Default();
+
     case UM_GROUP_UNCHECK:
       if (check_) {
         check_ = 0;
@@ -621,6 +629,18 @@ void CSkinButton::DrawItem(const DRAWITEMSTRUCT& item) {
       break;
   }
   DrawFocusMark(dc, item);
+}
+
+skin::ButtonAccessibility CSkinButton::Accessibility() const {
+  skin::ButtonAccessibility what;
+  // A picture button's window text is a symbol ("x", "-"); its tooltip says
+  // what it does. A text button's caption is its name, as the system reads it.
+  if (kind_ == Kind::kGraphics) what.name = tooltip_text_;
+  what.checkable = behaviour_ == kToggle || behaviour_ == kRadio;
+  what.role = behaviour_ == kToggle  ? ROLE_SYSTEM_CHECKBUTTON
+              : behaviour_ == kRadio ? ROLE_SYSTEM_RADIOBUTTON
+                                     : ROLE_SYSTEM_PUSHBUTTON;
+  return what;
 }
 
 void CSkinButton::DrawFocusMark(HDC dc, const DRAWITEMSTRUCT& item) const {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "framework/controls.h"
+#include "skin/buttonaccessible.h"
 #include "skin/skinctr.h"
 #include "skin/skinimage.h"
 
@@ -90,6 +91,8 @@ class CSkinButton : public fw::CButton, public CSkinCtr {
   // Text extent (GDI, regular) and caption bounds (GDI+ path, bold).
   void MeasureCaption();
   void DrawGlowText(HDC dc, const Rgb& glow, const Rgb& fill, int mode);
+  // Name, role and checkability as a screen reader is to learn them.
+  skin::ButtonAccessibility Accessibility() const;
   // The dotted mark of the control the keyboard is on.
   void DrawFocusMark(HDC dc, const DRAWITEMSTRUCT& item) const;
   // Where the caption path starts in a client area `width` pixels wide.

@@ -95,6 +95,12 @@ void CStepPanel::SetStep(int step) {
     balls_[i].SetImage(ball < step ? done_.get() : ball == step ? current_.get() : to_come_.get());
   }
   if (step >= 1 && static_cast<size_t>(step) <= caption_ids_.size()) current_caption_ = caption_ids_[step - 1];
+  // The panel is named after the current step, so a screen reader that
+  // comes to it reads where the installation stands; the colours alone
+  // tell only the eye.
+  wchar_t current_text[256] = {};
+  ::GetDlgItemTextW(GetSafeHwnd(), static_cast<int>(current_caption_), current_text, 256);
+  ::SetWindowTextW(GetSafeHwnd(), current_text);
   // The captions' colours follow the current step.
   for (auto& caption : captions_) caption.Invalidate(true);
   Invalidate(false);

@@ -21,6 +21,9 @@
        chars:TEXT      types TEXT as keyboard input of characters (as an input method
                        does), into whatever has the focus
        firstline:ID    prints "firstline ID=N", the first line edit control ID shows
+       reader:ID       prints "reader ID name=NAME role=R state=S" as a screen reader learns
+                       them of control ID (AccessibleObjectFromWindow); ID 0 is the
+                       step panel at the wizard's left
        shot:PATH       saves what the screen shows of the wizard as a bitmap file
        focus           prints "focus ID CLASS TEXT" of the control with the focus
                        (its window text, for a skinned button its caption)
@@ -33,8 +36,10 @@
        gone:S          until no wizard window is left; prints "gone" or "still-there"
        altf4           asks the window to close as Alt+F4 does
    Exit code: 0, or 1 when a step timed out. */
+#define COBJMACROS
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <stdio.h>
 #include <wchar.h>
 
@@ -197,6 +202,48 @@ static void Chars(const wchar_t* text) {
   Sleep(400);
 }
 
+/* The step panel: the frame's child dialog that holds the first step's
+   caption. */
+static BOOL CALLBACK FindPanel(HWND window, LPARAM out) {
+  wchar_t name[16];
+  GetClassNameW(window, name, 16);
+  if (wcscmp(name, L"#32770") == 0 && GetDlgItem(window, 1008) && IsWindowVisible(window)) {
+    *(HWND*)out = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+static void Reader(int id) {
+  HWND window = NULL;
+  if (id == 0) {
+    if (g_frame) EnumChildWindows(g_frame, FindPanel, (LPARAM)&window);
+  } else {
+    window = Control(id);
+  }
+  IAccessible* object = NULL;
+  if (!window || FAILED(AccessibleObjectFromWindow(window, (DWORD)OBJID_CLIENT, &IID_IAccessible, (void**)&object)) ||
+      !object) {
+    printf("reader %d none\n", id);
+    fflush(stdout);
+    return;
+  }
+  VARIANT self, role, state;
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VariantInit(&role);
+  VariantInit(&state);
+  BSTR name = NULL;
+  IAccessible_get_accName(object, self, &name);
+  IAccessible_get_accRole(object, self, &role);
+  IAccessible_get_accState(object, self, &state);
+  printf("reader %d ", id);
+  printf("role=%ld state=%ld ", role.vt == VT_I4 ? role.lVal : -1L, state.vt == VT_I4 ? state.lVal : -1L);
+  PrintUtf8("name=", name ? name : L"");
+  if (name) SysFreeString(name);
+  IAccessible_Release(object);
+}
+
 static void Shot(const wchar_t* path) {
   RECT rect;
   if (!g_frame || !GetWindowRect(g_frame, &rect)) return;
@@ -332,6 +379,7 @@ static int MsgBox(int seconds, BOOL yes) {
 
 int wmain(int argc, wchar_t** argv) {
   int failed = 0;
+  CoInitialize(NULL);
   for (int i = 1; i < argc && !failed; ++i) {
     const wchar_t* step = argv[i];
     const wchar_t* value = wcschr(step, L':');
@@ -380,6 +428,8 @@ int wmain(int argc, wchar_t** argv) {
     } else if (wcsncmp(step, L"firstline:", 10) == 0) {
       printf("firstline %d=%d\n", _wtoi(value), (int)SendMessageW(Control(_wtoi(value)), EM_GETFIRSTVISIBLELINE, 0, 0));
       fflush(stdout);
+    } else if (wcsncmp(step, L"reader:", 7) == 0) {
+      Reader(_wtoi(value));
     } else if (wcsncmp(step, L"shot:", 5) == 0) {
       Shot(value);
     } else if (wcscmp(step, L"focus") == 0) {

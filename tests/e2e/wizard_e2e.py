@@ -208,6 +208,9 @@ def damaged_copy(package, work, last=False):
     return out
 
 
+ROLE_PUSHBUTTON, ROLE_RADIOBUTTON, STATE_CHECKED = 0x2B, 0x2D, 0x10
+
+
 def focus_ids(lines):
     return [int(line.split()[1]) for line in lines if line.startswith("focus ")]
 
@@ -220,15 +223,16 @@ def scenario_keyboard(package):
     m = e2e.Machine(name, env=NO_SPLASH)
     m.warm_up()
     s = Session(m, package)
-    lines = s.drive("wait:120", "sleep:1000", "focus",
-                    "press:enter", "sleep:1500", "buttons", "focus",            # welcome: Enter is Next
+    lines = s.drive("wait:120", "sleep:1000", "focus", "reader:1022", "reader:1021", "reader:0",
+                    "press:enter", "sleep:1500", "buttons", "focus", "reader:0",  # welcome: Enter is Next
                     "press:enter", "sleep:800", "buttons",                      # licence: Enter accepts nothing
                     "press:tab", "focus", "press:tab", "focus", "press:tab", "focus",
                     "press:tab", "focus", "press:tab", "focus",                 # ... round to the text again
                     "firstline:1003", "press:tab,tab,tab", "focus", "press:space", "sleep:1500", "buttons", "focus",
                     "press:shift+tab", "focus", "press:shift+tab", "focus", "press:shift+tab", "focus",
                     "chars:C:\\KeyTools", "press:enter", "status:600", "buttons", "focus",
-                    "press:tab", "focus", "press:down", "focus", "press:space", "press:enter", "gone:30")
+                    "press:tab", "focus", "press:down", "focus", "press:space", "reader:1004", "reader:1005",
+                    "press:enter", "gone:30")
     print("\n".join("    " + l for l in lines), flush=True)
     b = buttons(lines)
     if len(b) < 4:
@@ -246,6 +250,25 @@ def scenario_keyboard(package):
     want = [1, 1003, 4, 3, 5, 6, 1003, 5, 1, 3, 1000, 1005, 7, 1004, 1005]
     CHECK(name, focus_ids(lines) == want, f"focus went {focus_ids(lines)}, expected {want}")
     CHECK(name, "gone" in lines, "Enter on the finish page did not end the wizard")
+    # What a screen reader learns: the picture buttons by what they do, the
+    # step panel by the current step, the options with their role and state.
+    readers = {}
+    for line in lines:
+        if line.startswith("reader "):
+            readers.setdefault(line.split()[1], []).append(line)
+    def reader(control, index=0):
+        seen = readers.get(str(control), [])
+        return seen[index] if index < len(seen) else "nothing"
+    CHECK(name, reader(1022).endswith("name=Close") and f"role={ROLE_PUSHBUTTON} " in reader(1022),
+          f"close button: {reader(1022)}")
+    CHECK(name, reader(1021).endswith("name=Minimize"), f"minimise button: {reader(1021)}")
+    CHECK(name, reader(0, 0).endswith("name=Introduction") and reader(0, 1).endswith("name=Read the License Agreement"),
+          f"step panel: {readers.get('0')}")
+    for control, checked in ((1004, False), (1005, True)):
+        line = reader(control)
+        state = int(line.split("state=")[1].split()[0]) if "state=" in line else -1
+        CHECK(name, f"role={ROLE_RADIOBUTTON} " in line and state >= 0 and bool(state & STATE_CHECKED) == checked,
+              f"option {control} (checked: {checked}): {line}")
     # Coming back to the licence by Tab leaves it where the reader was
     # (tabbing into an edit would select all of it and scroll to its end).
     CHECK(name, "firstline 1003=0" in lines, f"the licence scrolled on Tab: {[l for l in lines if 'firstline' in l]}")

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <memory>
 #include <string>
@@ -624,6 +625,90 @@ TEST_F(SkinButtonLook, ButtonTooSmallForAGlowStillShowsItsCaption) {
   int white = 0;
   for (uint32_t pixel : look.pixels) white += (pixel & 0xFFFFFF) == 0xFFFFFF;
   EXPECT_GT(white, 0);
+}
+
+
+// ---------------------------------------------------------------------------
+// What a screen reader learns, asked the way readers ask.
+
+class SkinButtonAccessibility : public SkinButtonHost {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(SkinButtonHost::SetUp());
+    com_ = SUCCEEDED(CoInitialize(nullptr));
+  }
+  void TearDown() override {
+    SkinButtonHost::TearDown();
+    if (com_) CoUninitialize();
+  }
+
+  struct Seen {
+    std::wstring name;
+    long role = 0;
+    long state = 0;
+  };
+
+  static Seen Read(HWND window) {
+    Seen seen;
+    IAccessible* object = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&object))) ||
+        !object) {
+      ADD_FAILURE() << "no accessible object";
+      return seen;
+    }
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    if (SUCCEEDED(object->get_accName(self, &name)) && name) {
+      seen.name = name;
+      SysFreeString(name);
+    }
+    VARIANT value;
+    VariantInit(&value);
+    if (SUCCEEDED(object->get_accRole(self, &value)) && value.vt == VT_I4) seen.role = value.lVal;
+    VariantInit(&value);
+    if (SUCCEEDED(object->get_accState(self, &value)) && value.vt == VT_I4) seen.state = value.lVal;
+    object->Release();
+    return seen;
+  }
+
+  bool com_ = false;
+};
+
+TEST_F(SkinButtonAccessibility, EveryKindTellsItsNameRoleAndState) {
+  CSkinButton* close = Skinned(1022, BS_PUSHBUTTON, L"x", kCloseLine);
+  CSkinButton* next = Skinned(1, BS_PUSHBUTTON, L"Next", kCharLine);
+  CSkinButton* box = Skinned(1004, BS_AUTOCHECKBOX, L"Desktop icon", kCheckLine);
+  CSkinButton* option = Skinned(1005, BS_AUTORADIOBUTTON, L"Restart computer later.", kCheckLine);
+  EnableWindow(next->GetSafeHwnd(), FALSE);
+  SendMessageW(box->GetSafeHwnd(), BM_SETCHECK, BST_CHECKED, 0);
+
+  // The picture button is named by what it does, not by its symbol.
+  Seen seen = Read(close->GetSafeHwnd());
+  EXPECT_EQ(seen.name, L"Close");
+  EXPECT_EQ(seen.role, ROLE_SYSTEM_PUSHBUTTON);
+
+  seen = Read(next->GetSafeHwnd());
+  EXPECT_EQ(seen.name, L"Next");
+  EXPECT_EQ(seen.role, ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_TRUE(seen.state & STATE_SYSTEM_UNAVAILABLE);
+
+  seen = Read(box->GetSafeHwnd());
+  EXPECT_EQ(seen.name, L"Desktop icon");
+  EXPECT_EQ(seen.role, ROLE_SYSTEM_CHECKBUTTON);
+  EXPECT_TRUE(seen.state & STATE_SYSTEM_CHECKED);
+  EXPECT_FALSE(seen.state & STATE_SYSTEM_UNAVAILABLE);
+
+  seen = Read(option->GetSafeHwnd());
+  EXPECT_EQ(seen.role, ROLE_SYSTEM_RADIOBUTTON);
+  EXPECT_FALSE(seen.state & STATE_SYSTEM_CHECKED);
+
+  // The state is the button's at the moment it is asked.
+  SendMessageW(box->GetSafeHwnd(), BM_SETCHECK, BST_UNCHECKED, 0);
+  SendMessageW(option->GetSafeHwnd(), BM_SETCHECK, BST_CHECKED, 0);
+  EXPECT_FALSE(Read(box->GetSafeHwnd()).state & STATE_SYSTEM_CHECKED);
+  EXPECT_TRUE(Read(option->GetSafeHwnd()).state & STATE_SYSTEM_CHECKED);
 }
 
 }  // namespace
